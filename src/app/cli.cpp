@@ -1,0 +1,82 @@
+#include "app/cli.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+
+#include "app/game_session.h"
+#include "app/scenes.h"
+#include "app/version.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_manager.h"
+
+namespace sf {
+namespace {
+
+void AddSessionOptions(CLI::App& cmd, SessionOptions& o, uint64_t& seed) {
+    cmd.add_option("--seed", seed, "random seed (default: from the clock; the seed is logged)");
+    cmd.add_option("--data-dir", o.dataDir, "folder of the preference store");
+    cmd.add_flag("--editor", o.editor, "behave as in the desktop editor");
+    cmd.add_flag("-v,--verbose", o.verbose, "print every log line");
+    cmd.add_option("--log", o.logFile, "append the log to this file");
+}
+
+int RunScene(SessionOptions o, uint64_t seed, bool seedGiven, const std::string& scene, int frames) {
+    if (seedGiven) o.seed = seed;
+    StartSession(o);
+    if (!SceneManager::LoadSceneNow(scene)) {
+        std::fprintf(stderr, "stickfield: no scene named '%s'\n", scene.c_str());
+        EndSession();
+        return 2;
+    }
+    const int stepped = RunHeadless(frames);
+    std::printf("ran %d frames of scene %s headless\n", stepped, scene.c_str());
+    EndSession();
+    return 0;
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, char** argv) {
+    CLI::App app{"Stickfield: stickman armies at war"};
+    app.set_version_flag("--version", std::string("stickfield ") + GameVersion());
+    app.require_subcommand(1);
+
+    SessionOptions runOpts;
+    uint64_t runSeed = 0;
+    std::string scene = kDefaultScene;
+    int frames = 600;
+    bool headless = false;
+    auto* run = app.add_subcommand("run", "run a scene");
+    run->add_flag("--headless", headless, "no window: step the frame loop at a fixed 1/60 s");
+    run->add_option("--scene", scene, "scene to start")->capture_default_str();
+    run->add_option("--frames", frames, "frames to step")->check(CLI::Range(1, 1000000000))->capture_default_str();
+    AddSessionOptions(*run, runOpts, runSeed);
+
+    SessionOptions playOpts;
+    uint64_t playSeed = 0;
+    auto* play = app.add_subcommand("play", "start the game");
+    AddSessionOptions(*play, playOpts, playSeed);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "stickfield: %s\n", e.what());
+        return 2;
+    }
+
+    if (*run) {
+        if (!headless) std::printf("no window yet: running headless\n");
+        return RunScene(runOpts, runSeed, run->count("--seed") > 0, scene, frames);
+    }
+    if (*play) {
+        std::printf("no window yet: running scene %s headless\n", kDefaultScene);
+        return RunScene(playOpts, playSeed, play->count("--seed") > 0, kDefaultScene, 600);
+    }
+    return 2;
+}
+
+}  // namespace sf

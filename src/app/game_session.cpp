@@ -1,0 +1,48 @@
+#include "app/game_session.h"
+
+#include <memory>
+
+#include "app/scenes.h"
+#include "platform/core/application.h"
+#include "platform/core/log.h"
+#include "platform/core/prefs.h"
+#include "platform/core/random.h"
+#include "platform/core/world.h"
+
+namespace sf {
+
+uint64_t StartSession(const SessionOptions& o) {
+    Log::ClearSinks();
+    Log::UseStderr(o.verbose);
+    if (!o.logFile.empty()) {
+        auto file = std::make_shared<FileSink>(o.logFile);
+        if (file->ok())
+            Log::AddSink(file);
+        else
+            Log::Error("cannot write the log file " + o.logFile);
+    }
+    Application::SetEditor(o.editor);
+    if (!o.dataDir.empty()) Application::SetDataDir(o.dataDir);
+    PlayerPrefs::Open(Application::persistentDataPath());
+    const uint64_t seed = o.seed ? *o.seed : Random::SeedFromClock();
+    Random::InitState(seed);
+    Log::Info(fmt::format("random seed {}", seed));
+    RegisterScenes();
+    return seed;
+}
+
+void EndSession() {
+    World::Reset();
+    PlayerPrefs::Close();
+}
+
+int RunHeadless(int frames) {
+    int stepped = 0;
+    while (stepped < frames && !Application::quitRequested()) {
+        World::Step(1.0f / 60.0f);
+        ++stepped;
+    }
+    return stepped;
+}
+
+}  // namespace sf

@@ -1,0 +1,5 @@
+#include "app/version.h"
+
+namespace sf {
+const char* GameVersion() { return STICKFIELD_VERSION; }
+}  // namespace sf

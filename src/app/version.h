@@ -1,0 +1,5 @@
+#pragma once
+
+namespace sf {
+const char* GameVersion();
+}  // namespace sf

@@ -1,0 +1,38 @@
+#include "platform/core/class_info.h"
+
+#include <algorithm>
+
+namespace sf {
+
+const FieldInfo* ClassInfo::FindField(std::string_view n) const {
+    for (auto& f : fields)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
+const MethodInfo* ClassInfo::FindMethod(std::string_view n) const {
+    for (auto& m : methods)
+        if (m.name == n) return &m;
+    return nullptr;
+}
+
+std::unordered_map<std::string, const ClassInfo*>& ClassRegistry::Table() {
+    static std::unordered_map<std::string, const ClassInfo*> table;
+    return table;
+}
+
+void ClassRegistry::Add(const ClassInfo* info) { Table()[info->name] = info; }
+
+const ClassInfo* ClassRegistry::Find(std::string_view name) {
+    auto it = Table().find(std::string(name));
+    return it == Table().end() ? nullptr : it->second;
+}
+
+std::vector<std::string> ClassRegistry::Names() {
+    std::vector<std::string> out;
+    for (auto& [k, v] : Table()) out.push_back(k);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace sf

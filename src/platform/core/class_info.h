@@ -1,0 +1,152 @@
+#pragma once
+// Per-class table of a component: its factory, the fields templates and scenes may set, and the
+// methods that may be called by name (delayed calls, animation events, button wiring). A class
+// lists both once, in `template <class R> void Describe(R& r)`:
+//
+//     r("lives", lives);                      // a field
+//     r("_aiRefresh", _aiRefresh, 0.444f);    // a field with its default
+//     r.Method("SetFightOrder", &GameController::SetFightOrder);
+//
+// Loading from JSON, copying on instantiate and defaults all go through that list.
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace sf {
+
+class Component;
+class Object;
+class ClassInfo;
+
+// Resolves references while a template is loaded or copied.
+struct FieldContext {
+    virtual ~FieldContext() = default;
+    // Load: an object by path relative to the template root ("" = the root itself).
+    virtual Object* ResolvePath(std::string_view) { return nullptr; }
+    // Copy: the counterpart of a source object or component inside the new copy (or the
+    // source itself when it lies outside the copied tree).
+    virtual Object* MapObject(Object* src) { return src; }
+    virtual Component* MapComponent(Component* src) { return src; }
+};
+
+struct FieldOps {
+    // Returns an empty string on success, else what was wrong with the value.
+    std::string (*fromJson)(const nlohmann::json& j, void* field, FieldContext& ctx);
+    void (*copy)(void* dst, const void* src, FieldContext& ctx);
+};
+
+// Specialise FieldTraits<T> (static FromJson and Copy) to let a new type appear in field
+// lists; field_traits.h has the built-in ones.
+template <class T, class Enable = void>
+struct FieldTraits;
+
+struct FieldInfo {
+    std::string name;
+    std::ptrdiff_t offset;
+    const FieldOps* ops;
+};
+
+struct MethodInfo {
+    std::string name;
+    std::function<void(Component&)> call;
+};
+
+class ClassInfo {
+public:
+    std::string name;
+    std::function<std::unique_ptr<Component>()> create;
+    std::vector<FieldInfo> fields;
+    std::vector<MethodInfo> methods;
+    bool hasUpdate = false;
+    bool hasLateUpdate = false;
+    bool hasGUI = false;
+
+    const FieldInfo* FindField(std::string_view n) const;
+    const MethodInfo* FindMethod(std::string_view n) const;
+};
+
+class ClassRegistry {
+public:
+    static void Add(const ClassInfo* info);
+    static const ClassInfo* Find(std::string_view name);
+    static std::vector<std::string> Names();
+
+private:
+    static std::unordered_map<std::string, const ClassInfo*>& Table();
+};
+
+template <class T>
+const FieldOps* OpsFor() {
+    static const FieldOps ops{
+        [](const nlohmann::json& j, void* f, FieldContext& c) -> std::string {
+            return FieldTraits<T>::FromJson(j, *static_cast<T*>(f), c);
+        },
+        [](void* d, const void* s, FieldContext& c) {
+            FieldTraits<T>::Copy(*static_cast<T*>(d), *static_cast<const T*>(s), c);
+        }};
+    return &ops;
+}
+
+namespace detail {
+
+// Records field offsets and methods by walking Describe on a prototype instance.
+template <class T>
+struct ClassRecorder {
+    ClassInfo& info;
+    T* proto;
+    template <class F>
+    void operator()(const char* name, F& field) {
+        info.fields.push_back({name,
+                               reinterpret_cast<char*>(&field) - reinterpret_cast<char*>(proto),
+                               OpsFor<F>()});
+    }
+    template <class F, class D>
+    void operator()(const char* name, F& field, const D&) {
+        (*this)(name, field);
+    }
+    template <class M>
+    void Method(const char* name, M method) {
+        info.methods.push_back(
+            {name, [method](Component& c) { (static_cast<T&>(c).*method)(); }});
+    }
+};
+
+// Applies the defaults given in Describe to a fresh instance.
+struct DefaultsApplier {
+    template <class F>
+    void operator()(const char*, F&) {}
+    template <class F, class D>
+    void operator()(const char*, F& field, const D& def) {
+        field = static_cast<F>(def);
+    }
+    template <class M>
+    void Method(const char*, M) {}
+};
+
+}  // namespace detail
+
+template <class T>
+const ClassInfo& BuildClassInfo(const char* name);
+
+}  // namespace sf
+
+// Inside a component class: gives it its class table and registers it by name.
+#define SF_COMPONENT(T)                                                       \
+public:                                                                       \
+    static const ::sf::ClassInfo& StaticClass() {                             \
+        static const ::sf::ClassInfo& info = ::sf::BuildClassInfo<T>(#T);     \
+        return info;                                                          \
+    }                                                                         \
+    const ::sf::ClassInfo& GetClass() const override { return StaticClass(); } \
+                                                                              \
+private:
+
+// At namespace scope in the class's .cpp, so templates can name the class.
+#define SF_REGISTER(T) \
+    static const bool sf_registered_##T = (::sf::ClassRegistry::Add(&T::StaticClass()), true)

@@ -1,0 +1,164 @@
+#pragma once
+// Base of all game and engine components. The world calls the hooks in the frame order of
+// DESIGN.md: Awake at creation, OnEnable, Start before the first Update (never inside the call
+// that created the object), Update, LateUpdate, and OnDisable / OnDestroy at frame end.
+#include <string_view>
+#include <type_traits>
+
+#include "platform/core/class_info.h"
+#include "platform/core/handle.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+
+namespace sf {
+
+class Collider;
+
+class Component : public Handled {
+public:
+    ~Component() override;
+    virtual const ClassInfo& GetClass() const = 0;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+    virtual void OnGUI() {}
+
+    // No fields or methods by default; classes hide this with their own.
+    template <class R>
+    void Describe(R&) {}
+
+    Object& gameObject() const { return *object_; }
+    Transform& transform() const { return object_->transform(); }
+    const std::string& name() const { return object_->name(); }
+    const std::string& tag() const { return object_->tag(); }
+    bool CompareTag(std::string_view t) const { return object_->CompareTag(t); }
+    template <class T>
+    T* GetComponent() const {
+        return object_->GetComponent<T>();
+    }
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool e);
+    // Enabled, and its object active in the hierarchy.
+    bool isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
+    bool started() const { return started_; }
+    bool isDestroyed() const;  // queued for destruction at frame end
+
+    // Delayed calls by method name; the name is checked against the class table now.
+    void Invoke(std::string_view method, float delay);
+    void InvokeRepeating(std::string_view method, float delay, float rate);
+    void CancelInvoke();
+    void CancelInvoke(std::string_view method);
+    bool IsInvoking() const;
+    bool IsInvoking(std::string_view method) const;
+    // Calls a method of the class table now; false (with a log line) when it has none.
+    bool SendMessage(std::string_view method);
+
+    // Starts a waiting routine owned by this component; it runs to its first wait at once.
+    RoutineId StartCoroutine(Routine routine);
+    void StopCoroutine(RoutineId id);
+    void StopAllCoroutines();
+
+protected:
+    Component() = default;
+
+private:
+    friend class Object;
+    friend class World;
+    Object* object_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enableCalled_ = false;  // OnEnable ran and OnDisable has not
+    bool destroyQueued_ = false;
+    bool inUpdateList_ = false;
+};
+
+template <class T>
+const ClassInfo& BuildClassInfo(const char* name) {
+    static ClassInfo info;
+    info.name = name;
+    info.create = [] {
+        auto c = std::make_unique<T>();
+        detail::DefaultsApplier d;
+        c->Describe(d);
+        return std::unique_ptr<Component>(std::move(c));
+    };
+    T proto;
+    detail::ClassRecorder<T> rec{info, &proto};
+    proto.Describe(rec);
+    info.hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+    info.hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+    info.hasGUI = !std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>;
+    return info;
+}
+
+// ---- Object's component templates -------------------------------------------------------
+
+template <class T>
+T* Object::AddComponent() {
+    auto c = T::StaticClass().create();
+    return static_cast<T*>(Attach(std::move(c), true));
+}
+
+template <class T>
+T* Object::GetComponent() const {
+    for (auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Object::GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) out.push_back(t);
+    return out;
+}
+
+template <class T, class F>
+void Object::ForEachInChildren(bool includeInactive, F&& f) const {
+    if (!includeInactive && !activeInHierarchy_ && !prototype_) return;
+    for (auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_)
+            if (!f(t)) return;
+    for (auto* child : children_) child->ForEachInChildren<T>(includeInactive, f);
+}
+
+template <class T>
+T* Object::GetComponentInChildren(bool includeInactive) const {
+    T* found = nullptr;
+    ForEachInChildren<T>(includeInactive, [&](T* t) {
+        if (!found) found = t;
+        return false;
+    });
+    return found;
+}
+
+template <class T>
+std::vector<T*> Object::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    ForEachInChildren<T>(includeInactive, [&](T* t) {
+        out.push_back(t);
+        return true;
+    });
+    return out;
+}
+
+template <class T>
+T* Object::GetComponentInParent() const {
+    for (const Object* o = this; o; o = o->parent_)
+        if (auto* t = o->GetComponent<T>()) return t;
+    return nullptr;
+}
+
+}  // namespace sf
+
+#include "platform/core/field_traits.h"

@@ -1,0 +1,185 @@
+#pragma once
+// The value types that may appear in a class's field list, with their JSON form:
+//   numbers, bools, enums (as numbers), text; vec2/vec3/vec4 as arrays (a colour is a vec4,
+//   [r, g, b] or [r, g, b, a]); quat as Euler degrees [x, y, z]; std::vector of any of these;
+//   Ref<Object> / Ref<SomeComponent> as {"ref": "Child/Path"} (inside the same template, ""
+//   for its root) or {"template": "Units/Archer"} (another template's root), or null;
+//   plain structs with their own Describe as JSON objects.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/class_info.h"
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+
+namespace sf {
+
+using Color = glm::vec4;
+
+// Root of a template by resource path, for {"template": ...} values; sets err on failure.
+Object* LoadTemplateRoot(std::string_view path, std::string& err);
+Object* ResolveRefJson(const nlohmann::json& j, FieldContext& ctx, std::string& err);
+
+template <class T>
+struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
+    static std::string FromJson(const nlohmann::json& j, T& v, FieldContext&) {
+        if (!j.is_number()) return "expected a number";
+        v = j.get<T>();
+        return {};
+    }
+    static void Copy(T& d, const T& s, FieldContext&) { d = s; }
+};
+
+template <>
+struct FieldTraits<bool> {
+    static std::string FromJson(const nlohmann::json& j, bool& v, FieldContext&) {
+        if (!j.is_boolean()) return "expected true or false";
+        v = j.get<bool>();
+        return {};
+    }
+    static void Copy(bool& d, const bool& s, FieldContext&) { d = s; }
+};
+
+template <class T>
+struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
+    static std::string FromJson(const nlohmann::json& j, T& v, FieldContext&) {
+        if (!j.is_number_integer()) return "expected an integer";
+        v = static_cast<T>(j.get<int64_t>());
+        return {};
+    }
+    static void Copy(T& d, const T& s, FieldContext&) { d = s; }
+};
+
+template <>
+struct FieldTraits<std::string> {
+    static std::string FromJson(const nlohmann::json& j, std::string& v, FieldContext&) {
+        if (!j.is_string()) return "expected a text";
+        v = j.get<std::string>();
+        return {};
+    }
+    static void Copy(std::string& d, const std::string& s, FieldContext&) { d = s; }
+};
+
+template <int N>
+struct FieldTraits<glm::vec<N, float, glm::defaultp>> {
+    using V = glm::vec<N, float, glm::defaultp>;
+    static std::string FromJson(const nlohmann::json& j, V& v, FieldContext&) {
+        const bool colourWithoutAlpha = N == 4 && j.is_array() && j.size() == 3;
+        if (!j.is_array() || (j.size() != N && !colourWithoutAlpha))
+            return "expected an array of " + std::to_string(N) + " numbers";
+        for (size_t i = 0; i < j.size(); ++i) {
+            if (!j[i].is_number()) return "expected numbers in the array";
+            v[static_cast<int>(i)] = j[i].get<float>();
+        }
+        if (colourWithoutAlpha) v[3] = 1.0f;
+        return {};
+    }
+    static void Copy(V& d, const V& s, FieldContext&) { d = s; }
+};
+
+glm::quat QuatFromEuler(const glm::vec3& degrees);
+
+template <>
+struct FieldTraits<glm::quat> {
+    static std::string FromJson(const nlohmann::json& j, glm::quat& q, FieldContext& c) {
+        glm::vec3 e;
+        if (auto err = FieldTraits<glm::vec3>::FromJson(j, e, c); !err.empty())
+            return "expected Euler angles [x, y, z]";
+        q = QuatFromEuler(e);
+        return {};
+    }
+    static void Copy(glm::quat& d, const glm::quat& s, FieldContext&) { d = s; }
+};
+
+template <class T>
+struct FieldTraits<std::vector<T>> {
+    static std::string FromJson(const nlohmann::json& j, std::vector<T>& v, FieldContext& c) {
+        if (!j.is_array()) return "expected an array";
+        std::vector<T> out(j.size());
+        for (size_t i = 0; i < j.size(); ++i)
+            if (auto err = FieldTraits<T>::FromJson(j[i], out[i], c); !err.empty())
+                return "item " + std::to_string(i) + ": " + err;
+        v = std::move(out);
+        return {};
+    }
+    static void Copy(std::vector<T>& d, const std::vector<T>& s, FieldContext& c) {
+        d.resize(s.size());
+        for (size_t i = 0; i < s.size(); ++i) FieldTraits<T>::Copy(d[i], s[i], c);
+    }
+};
+
+template <>
+struct FieldTraits<Ref<Object>> {
+    static std::string FromJson(const nlohmann::json& j, Ref<Object>& r, FieldContext& c) {
+        std::string err;
+        r = ResolveRefJson(j, c, err);
+        return err;
+    }
+    static void Copy(Ref<Object>& d, const Ref<Object>& s, FieldContext& c) {
+        d = c.MapObject(s.get());
+    }
+};
+
+template <class T>
+struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+    static std::string FromJson(const nlohmann::json& j, Ref<T>& r, FieldContext& c) {
+        std::string err;
+        Object* o = ResolveRefJson(j, c, err);
+        if (!err.empty()) return err;
+        if (!o) {
+            r = nullptr;
+            return {};
+        }
+        T* t = o->GetComponent<T>();
+        if (!t) return "object '" + o->name() + "' has no " + T::StaticClass().name;
+        r = t;
+        return {};
+    }
+    static void Copy(Ref<T>& d, const Ref<T>& s, FieldContext& c) {
+        d = static_cast<T*>(c.MapComponent(s.get()));
+    }
+};
+
+// Plain structs that list their own fields with Describe.
+template <class T>
+concept DescribedStruct = !std::is_base_of_v<Component, T> && requires(T& t, detail::DefaultsApplier& d) {
+    t.Describe(d);
+};
+
+template <class T>
+const std::vector<FieldInfo>& StructFields() {
+    static const std::vector<FieldInfo> fields = [] {
+        ClassInfo info;
+        T proto{};
+        detail::ClassRecorder<T> rec{info, &proto};
+        proto.Describe(rec);
+        return info.fields;
+    }();
+    return fields;
+}
+
+template <DescribedStruct T>
+struct FieldTraits<T> {
+    static std::string FromJson(const nlohmann::json& j, T& v, FieldContext& c) {
+        if (!j.is_object()) return "expected an object";
+        const auto& fields = StructFields<T>();
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const FieldInfo* f = nullptr;
+            for (auto& fi : fields)
+                if (fi.name == it.key()) f = &fi;
+            if (!f) return "unknown field '" + it.key() + "'";
+            if (auto err = f->ops->fromJson(*it, reinterpret_cast<char*>(&v) + f->offset, c); !err.empty())
+                return "field '" + it.key() + "': " + err;
+        }
+        return {};
+    }
+    static void Copy(T& d, const T& s, FieldContext& c) {
+        for (auto& f : StructFields<T>())
+            f.ops->copy(reinterpret_cast<char*>(&d) + f.offset, reinterpret_cast<const char*>(&s) + f.offset, c);
+    }
+};
+
+}  // namespace sf

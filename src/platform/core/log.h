@@ -1,0 +1,97 @@
+#pragma once
+// The engine log. Lines go to every attached sink: stderr, a file, or an in-memory capture
+// that tests read back. A captured line is exactly the text the game wrote.
+#include <fmt/format.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sf {
+
+enum class LogLevel { Info, Warning, Error };
+
+class LogSink {
+public:
+    virtual ~LogSink() = default;
+    virtual void Write(LogLevel level, std::string_view text) = 0;
+};
+
+class Log {
+public:
+    static void Write(LogLevel level, std::string_view text);
+    static void Info(std::string_view text) { Write(LogLevel::Info, text); }
+    static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
+    static void Error(std::string_view text) { Write(LogLevel::Error, text); }
+    template <class... A>
+    static void Infof(fmt::format_string<A...> f, A&&... a) {
+        Info(fmt::format(f, std::forward<A>(a)...));
+    }
+    template <class... A>
+    static void Errorf(fmt::format_string<A...> f, A&&... a) {
+        Error(fmt::format(f, std::forward<A>(a)...));
+    }
+
+    // Sinks are shared so a test's capture can outlive a log reset.
+    static void AddSink(std::shared_ptr<LogSink> sink);
+    static void RemoveSink(const std::shared_ptr<LogSink>& sink);
+    static void ClearSinks();
+    // Attaches stderr (warnings and errors only unless verbose) — the default for the program.
+    static void UseStderr(bool verbose);
+
+private:
+    static inline std::vector<std::shared_ptr<LogSink>> sinks_;
+};
+
+// Keeps every line in memory, for tests and the simulator's event stream.
+class LogCapture : public LogSink {
+public:
+    struct Line {
+        LogLevel level;
+        std::string text;
+    };
+    void Write(LogLevel level, std::string_view text) override {
+        lines.push_back({level, std::string(text)});
+        if (onLine) onLine(lines.back());
+    }
+    bool Contains(std::string_view fragment) const;
+    size_t Count(std::string_view exactText) const;
+    std::vector<Line> lines;
+    std::function<void(const Line&)> onLine;
+};
+
+class StderrSink : public LogSink {
+public:
+    explicit StderrSink(bool verbose) : verbose_(verbose) {}
+    void Write(LogLevel level, std::string_view text) override;
+
+private:
+    bool verbose_;
+};
+
+class FileSink : public LogSink {
+public:
+    explicit FileSink(const std::string& path);
+    ~FileSink() override;
+    bool ok() const { return file_ != nullptr; }
+    void Write(LogLevel level, std::string_view text) override;
+
+private:
+    std::FILE* file_ = nullptr;
+};
+
+// Attaches a capture for the lifetime of the guard.
+class ScopedLogCapture {
+public:
+    ScopedLogCapture() : capture_(std::make_shared<LogCapture>()) { Log::AddSink(capture_); }
+    ~ScopedLogCapture() { Log::RemoveSink(capture_); }
+    LogCapture& operator*() { return *capture_; }
+    LogCapture* operator->() { return capture_.get(); }
+
+private:
+    std::shared_ptr<LogCapture> capture_;
+};
+
+}  // namespace sf

@@ -1,0 +1,71 @@
+#include "platform/core/object.h"
+
+#include <algorithm>
+
+#include "platform/core/component.h"
+#include "platform/core/world.h"
+
+namespace sf {
+
+Object::Object(std::string name, bool prototype) : name_(std::move(name)), prototype_(prototype) {}
+
+Object::~Object() {
+    // Components go first: their destructors may still look at the object.
+    components_.clear();
+}
+
+Object* Object::Create(std::string name, Object* parent) {
+    Object* o = World::NewObject(std::move(name), parent && parent->prototype_);
+    if (parent) o->SetParent(parent, false);
+    return o;
+}
+
+void Object::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    const bool wasActive = activeInHierarchy_;
+    activeSelf_ = active;
+    RefreshActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
+    if (prototype_ || destroyQueued_) return;
+    if (wasActive && !activeInHierarchy_) World::Deactivated(*this);
+    if (!wasActive && activeInHierarchy_) World::Awaken(*this);
+}
+
+void Object::RefreshActiveInHierarchy(bool parentActive) {
+    activeInHierarchy_ = parentActive && activeSelf_;
+    for (Object* c : children_) c->RefreshActiveInHierarchy(activeInHierarchy_);
+}
+
+void Object::SetParent(Object* parent, bool worldPositionStays) {
+    transform_.SetParent(parent ? &parent->transform_ : nullptr, worldPositionStays);
+}
+
+Component* Object::AddComponent(const ClassInfo& cls) { return Attach(cls.create(), true); }
+
+Component* Object::Attach(std::unique_ptr<Component> c, bool awaken) {
+    Component* raw = c.get();
+    raw->object_ = this;
+    components_.push_back(std::move(c));
+    if (awaken && !prototype_ && activeInHierarchy_) World::Awaken(*this);
+    return raw;
+}
+
+Object* Object::Find(std::string_view name) {
+    for (Object* o : World::Objects())
+        if (o->activeInHierarchy_ && o->name_ == name) return o;
+    return nullptr;
+}
+
+Object* Object::FindWithTag(std::string_view tag) {
+    for (Object* o : World::Objects())
+        if (o->activeInHierarchy_ && o->tag_ == tag) return o;
+    return nullptr;
+}
+
+std::vector<Object*> Object::FindGameObjectsWithTag(std::string_view tag) {
+    std::vector<Object*> out;
+    for (Object* o : World::Objects())
+        if (o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o);
+    return out;
+}
+
+}  // namespace sf

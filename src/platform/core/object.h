@@ -1,0 +1,90 @@
+#pragma once
+// A scene object: name, tag, layer, activation, a transform, a parent and children, and its
+// components. Objects are owned by the world; game code keeps Ref<Object>, never pointers.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/handle.h"
+#include "platform/core/transform.h"
+
+namespace sf {
+
+class Component;
+class ClassInfo;
+
+class Object final : public Handled {
+public:
+    // Creates an empty object in the active scene (active, at the origin).
+    static Object* Create(std::string name = "GameObject", Object* parent = nullptr);
+    ~Object() override;
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string t) { tag_ = std::move(t); }
+    bool CompareTag(std::string_view t) const { return tag_ == t; }
+    int layer() const { return layer_; }
+    void SetLayer(int l) { layer_ = l; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    Object* parent() const { return parent_; }
+    const std::vector<Object*>& children() const { return children_; }
+    void SetParent(Object* parent, bool worldPositionStays = true);
+
+    // Prototypes are the loaded templates: kept out of the scene, never started or updated.
+    bool isPrototype() const { return prototype_; }
+    bool isDestroyed() const { return destroyQueued_; }
+
+    template <class T>
+    T* AddComponent();
+    Component* AddComponent(const ClassInfo& cls);
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    std::vector<T*> GetComponents() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Adds a component; `awaken` false leaves it asleep until World::Awaken (template loading).
+    Component* Attach(std::unique_ptr<Component> c, bool awaken);
+
+    // Lookup in the active scene (active objects only, as a player would see them).
+    static Object* Find(std::string_view name);
+    static Object* FindWithTag(std::string_view tag);
+    static std::vector<Object*> FindGameObjectsWithTag(std::string_view tag);
+
+private:
+    friend class World;
+    friend class Transform;
+    friend class Resources;
+    Object(std::string name, bool prototype);
+    void RefreshActiveInHierarchy(bool parentActive);
+    template <class T, class F>
+    void ForEachInChildren(bool includeInactive, F&& f) const;
+
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool prototype_ = false;
+    bool destroyQueued_ = false;
+    bool dontDestroyOnLoad_ = false;
+    Transform transform_{*this};
+    Object* parent_ = nullptr;
+    std::vector<Object*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace sf

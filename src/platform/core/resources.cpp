@@ -1,0 +1,289 @@
+#include "platform/core/resources.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/application.h"
+#include "platform/core/component.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+
+namespace sf {
+namespace {
+
+struct LoadError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::unordered_map<std::string, Ref<Object>>& Cache() {
+    static std::unordered_map<std::string, Ref<Object>> cache;
+    return cache;
+}
+std::vector<std::string> loadStack;  // template paths being loaded, to catch cycles
+
+struct LoadContext : FieldContext {
+    Object* root = nullptr;
+    Object* ResolvePath(std::string_view path) override {
+        if (!root) return nullptr;
+        if (path.empty()) return root;
+        Transform* t = root->transform().Find(path);
+        return t ? &t->gameObject() : nullptr;
+    }
+};
+
+struct CopyContext : FieldContext {
+    std::unordered_map<const Handled*, Handled*> map;
+    Object* MapObject(Object* src) override {
+        auto it = map.find(src);
+        return it == map.end() ? src : static_cast<Object*>(it->second);
+    }
+    Component* MapComponent(Component* src) override {
+        auto it = map.find(src);
+        return it == map.end() ? src : static_cast<Component*>(it->second);
+    }
+};
+
+glm::vec3 Vec3(const nlohmann::json& j, const char* key, glm::vec3 def) {
+    if (!j.contains(key)) return def;
+    glm::vec3 v;
+    FieldContext none;
+    if (auto err = FieldTraits<glm::vec3>::FromJson(j[key], v, none); !err.empty())
+        throw LoadError(fmt::format("'{}': {}", key, err));
+    return v;
+}
+
+template <class T>
+T Get(const nlohmann::json& j, const char* key, T def) {
+    if (!j.contains(key)) return def;
+    try {
+        return j[key].get<T>();
+    } catch (const nlohmann::json::exception&) {
+        throw LoadError(fmt::format("'{}' has the wrong type", key));
+    }
+}
+
+struct PendingFields {
+    Component* component;
+    const nlohmann::json* json;
+};
+
+void ApplyNodeProperties(Object& o, const nlohmann::json& j) {
+    o.SetName(Get<std::string>(j, "name", o.name()));
+    o.SetTag(Get<std::string>(j, "tag", o.tag()));
+    o.SetLayer(Get<int>(j, "layer", o.layer()));
+    o.SetActive(Get<bool>(j, "active", o.activeSelf()));
+    auto& t = o.transform();
+    t.SetLocalPosition(Vec3(j, "position", t.localPosition()));
+    if (j.contains("rotation")) t.SetLocalEulerAngles(Vec3(j, "rotation", {}));
+    t.SetLocalScale(Vec3(j, "scale", t.localScale()));
+}
+
+const ClassInfo& ClassOf(const nlohmann::json& c) {
+    if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+        throw LoadError("a component without a \"type\"");
+    const std::string type = c["type"].get<std::string>();
+    const ClassInfo* cls = ClassRegistry::Find(type);
+    if (!cls) throw LoadError(fmt::format("unknown component '{}'", type));
+    return *cls;
+}
+
+Object* BuildNode(const nlohmann::json& j, Object* parent, std::vector<PendingFields>& pending) {
+    if (!j.is_object()) throw LoadError("an object node must be a JSON object");
+    Object* o;
+    if (j.contains("template")) {
+        const std::string path = Get<std::string>(j, "template", "");
+        Object* nested = Resources::Load(path);
+        if (!nested) throw LoadError(fmt::format("nested template '{}' did not load", path));
+        o = ClonePrototype(nested, parent);
+    } else {
+        o = World::NewObject("GameObject", true);
+        if (parent) o->SetParent(parent, false);
+    }
+    ApplyNodeProperties(*o, j);
+    if (j.contains("components")) {
+        if (!j["components"].is_array()) throw LoadError("\"components\" must be an array");
+        for (const auto& c : j["components"]) {
+            const ClassInfo& cls = ClassOf(c);
+            Component* target = nullptr;
+            for (auto& existing : o->components())
+                if (&existing->GetClass() == &cls) target = existing.get();
+            if (!target) target = o->Attach(cls.create(), false);
+            if (c.contains("enabled")) target->SetEnabled(Get<bool>(c, "enabled", true));
+            pending.push_back({target, &c});
+        }
+    }
+    if (j.contains("children")) {
+        if (!j["children"].is_array()) throw LoadError("\"children\" must be an array");
+        for (const auto& child : j["children"]) BuildNode(child, o, pending);
+    }
+    return o;
+}
+
+void ApplyFields(const PendingFields& p, FieldContext& ctx) {
+    const ClassInfo& cls = p.component->GetClass();
+    for (auto it = p.json->begin(); it != p.json->end(); ++it) {
+        if (it.key() == "type" || it.key() == "enabled") continue;
+        const FieldInfo* f = cls.FindField(it.key());
+        if (!f) throw LoadError(fmt::format("{} has no field '{}'", cls.name, it.key()));
+        char* base = reinterpret_cast<char*>(p.component);
+        if (auto err = f->ops->fromJson(*it, base + f->offset, ctx); !err.empty())
+            throw LoadError(fmt::format("{}.{}: {}", cls.name, it.key(), err));
+    }
+}
+
+Object* CloneTree(Object* src, Object* parent, bool prototype, CopyContext& ctx,
+                  std::vector<std::pair<Component*, Component*>>& comps) {
+    Object* o = World::NewObject(src->name(), prototype);
+    o->SetTag(src->tag());
+    o->SetLayer(src->layer());
+    o->SetActive(src->activeSelf());
+    auto& t = o->transform();
+    t.SetLocalPosition(src->transform().localPosition());
+    t.SetLocalRotation(src->transform().localRotation());
+    t.SetLocalScale(src->transform().localScale());
+    if (parent) o->SetParent(parent, false);
+    ctx.map[src] = o;
+    for (auto& c : src->components()) {
+        if (c->isDestroyed()) continue;
+        Component* copy = o->Attach(c->GetClass().create(), false);
+        copy->SetEnabled(c->enabled());
+        ctx.map[c.get()] = copy;
+        comps.push_back({copy, c.get()});
+    }
+    for (Object* child : src->children())
+        if (!child->isDestroyed()) CloneTree(child, o, prototype, ctx, comps);
+    return o;
+}
+
+Object* Clone(Object* original, Object* parent, bool prototype) {
+    CopyContext ctx;
+    std::vector<std::pair<Component*, Component*>> comps;
+    Object* root = CloneTree(original, parent, prototype, ctx, comps);
+    for (auto& [dst, src] : comps)
+        for (const FieldInfo& f : src->GetClass().fields)
+            f.ops->copy(reinterpret_cast<char*>(dst) + f.offset,
+                        reinterpret_cast<const char*>(src) + f.offset, ctx);
+    return root;
+}
+
+}  // namespace
+
+bool Component::isDestroyed() const { return destroyQueued_; }
+
+Object* LoadTemplateRoot(std::string_view path, std::string& err) {
+    Object* o = Resources::Load(path);
+    if (!o) err = fmt::format("template '{}' did not load", path);
+    return o;
+}
+
+Object* ResolveRefJson(const nlohmann::json& j, FieldContext& ctx, std::string& err) {
+    if (j.is_null()) return nullptr;
+    if (j.is_object() && j.contains("ref") && j["ref"].is_string()) {
+        const std::string path = j["ref"].get<std::string>();
+        Object* o = ctx.ResolvePath(path);
+        if (!o) err = fmt::format("no object at '{}' in this template", path);
+        return o;
+    }
+    if (j.is_object() && j.contains("template") && j["template"].is_string())
+        return LoadTemplateRoot(j["template"].get<std::string>(), err);
+    err = "expected {\"ref\": path}, {\"template\": path} or null";
+    return nullptr;
+}
+
+std::string Resources::FilePath(std::string_view path) {
+    return Application::assetsPath() + "/" + std::string(path) + ".json";
+}
+
+Object* Resources::LoadFromJson(const nlohmann::json& j, std::string_view source) {
+    std::vector<PendingFields> pending;
+    Object* root = nullptr;
+    try {
+        LoadContext ctx;
+        // Build the whole tree first: field references may point anywhere inside it.
+        root = BuildNode(j, nullptr, pending);
+        ctx.root = root;
+        for (auto& p : pending) ApplyFields(p, ctx);
+        return root;
+    } catch (const LoadError& e) {
+        Log::Error(fmt::format("template {}: {}", source, e.what()));
+    } catch (const nlohmann::json::exception& e) {
+        Log::Error(fmt::format("template {}: {}", source, e.what()));
+    }
+    if (root) World::Destroy(root);
+    return nullptr;
+}
+
+Object* Resources::LoadFromText(std::string_view text, std::string_view source) {
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        Log::Error(fmt::format("template {}: malformed JSON: {}", source, e.what()));
+        return nullptr;
+    }
+    return LoadFromJson(j, source);
+}
+
+Object* Resources::Load(std::string_view path) {
+    const std::string key(path);
+    if (auto it = Cache().find(key); it != Cache().end() && it->second) return it->second.get();
+    const std::string file = FilePath(path);
+    for (auto& p : loadStack)
+        if (p == key) {
+            Log::Error(fmt::format("template {}: includes itself", file));
+            return nullptr;
+        }
+    std::ifstream in(file);
+    if (!in) {
+        Log::Error(fmt::format("template {}: no such file", file));
+        return nullptr;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    loadStack.push_back(key);
+    Object* root = LoadFromText(ss.str(), file);
+    loadStack.pop_back();
+    if (root) Cache()[key] = root;
+    return root;
+}
+
+void Resources::ClearCache() {
+    for (auto& [k, r] : Cache())
+        if (r) World::Destroy(r.get());
+    Cache().clear();
+}
+
+Object* ClonePrototype(Object* original, Object* prototypeParent) {
+    return Clone(original, prototypeParent, true);
+}
+
+Object* Instantiate(Object* original) {
+    if (!original) {
+        Log::Error("Instantiate of a missing object");
+        return nullptr;
+    }
+    Object* o = Clone(original, nullptr, false);
+    World::Awaken(*o);
+    return o;
+}
+
+Object* Instantiate(Object* original, const glm::vec3& position, const glm::quat& rotation,
+                    Object* parent) {
+    if (!original) {
+        Log::Error("Instantiate of a missing object");
+        return nullptr;
+    }
+    Object* o = Clone(original, nullptr, false);
+    if (parent) o->SetParent(parent, false);
+    o->transform().SetPosition(position);
+    o->transform().SetRotation(rotation);
+    World::Awaken(*o);
+    return o;
+}
+
+}  // namespace sf

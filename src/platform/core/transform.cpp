@@ -1,0 +1,189 @@
+#include "platform/core/transform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+
+namespace sf {
+namespace {
+constexpr glm::vec3 kX{1, 0, 0}, kY{0, 1, 0}, kZ{0, 0, 1};
+
+float Wrap360(float deg) {
+    float r = std::fmod(deg, 360.0f);
+    if (r < 0) r += 360.0f;
+    if (r >= 359.9995f) r = 0.0f;
+    return r;
+}
+}  // namespace
+
+glm::quat QuatFromEuler(const glm::vec3& d) {
+    const glm::vec3 r = glm::radians(d);
+    return glm::angleAxis(r.y, kY) * glm::angleAxis(r.x, kX) * glm::angleAxis(r.z, kZ);
+}
+
+glm::vec3 EulerFromQuat(const glm::quat& qIn) {
+    // Inverse of yaw * pitch * roll: read pitch from the forward vector's height.
+    const glm::quat q = glm::normalize(qIn);
+    const glm::mat3 m = glm::mat3_cast(q);
+    // Columns are the rotated axes: m[2] = forward, m[0] = right, m[1] = up.
+    const float sx = std::clamp(-m[2].y, -1.0f, 1.0f);
+    float x = std::asin(sx), y, z;
+    if (std::abs(sx) < 0.9999f) {
+        y = std::atan2(m[2].x, m[2].z);
+        z = std::atan2(m[0].y, m[1].y);
+    } else {
+        // Looking straight up or down: fold roll into yaw.
+        y = std::atan2(-m[0].z, m[0].x);
+        z = 0.0f;
+    }
+    return {Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z))};
+}
+
+glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
+    if (glm::dot(forward, forward) < 1e-12f) return glm::quat(1, 0, 0, 0);
+    const glm::vec3 f = glm::normalize(forward);
+    glm::vec3 r = glm::cross(up, f);
+    if (glm::dot(r, r) < 1e-10f) r = glm::cross(std::abs(f.y) < 0.9f ? kY : kZ, f);
+    r = glm::normalize(r);
+    const glm::vec3 u = glm::cross(f, r);
+    return glm::normalize(glm::quat_cast(glm::mat3(r, u, f)));
+}
+
+Transform* Transform::parent() const {
+    return owner_.parent_ ? &owner_.parent_->transform_ : nullptr;
+}
+
+glm::mat4 Transform::localToWorldMatrix() const {
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                      glm::scale(glm::mat4(1.0f), localScale_);
+    if (const Transform* p = parent()) return p->localToWorldMatrix() * local;
+    return local;
+}
+
+glm::vec3 Transform::position() const {
+    if (const Transform* p = parent()) return p->TransformPoint(localPosition_);
+    return localPosition_;
+}
+
+void Transform::SetPosition(const glm::vec3& pos) {
+    if (const Transform* p = parent())
+        localPosition_ = p->InverseTransformPoint(pos);
+    else
+        localPosition_ = pos;
+}
+
+glm::quat Transform::rotation() const {
+    if (const Transform* p = parent()) return p->rotation() * localRotation_;
+    return localRotation_;
+}
+
+void Transform::SetRotation(const glm::quat& q) {
+    if (const Transform* p = parent())
+        localRotation_ = glm::normalize(glm::inverse(p->rotation()) * q);
+    else
+        localRotation_ = glm::normalize(q);
+}
+
+glm::vec3 Transform::lossyScale() const {
+    if (const Transform* p = parent()) return p->lossyScale() * localScale_;
+    return localScale_;
+}
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
+    return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1.0f));
+}
+
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
+    return glm::vec3(worldToLocalMatrix() * glm::vec4(p, 1.0f));
+}
+
+void Transform::LookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp) {
+    const glm::vec3 dir = worldPoint - position();
+    if (glm::dot(dir, dir) < 1e-12f) return;
+    SetRotation(LookRotation(dir, worldUp));
+}
+
+void Transform::Translate(const glm::vec3& delta, Space space) {
+    if (space == Space::Self)
+        SetPosition(position() + rotation() * delta);
+    else
+        SetPosition(position() + delta);
+}
+
+void Transform::Rotate(const glm::vec3& eulerDegrees, Space space) {
+    const glm::quat r = QuatFromEuler(eulerDegrees);
+    if (space == Space::Self)
+        localRotation_ = glm::normalize(localRotation_ * r);
+    else
+        SetRotation(r * rotation());
+}
+
+void Transform::RotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees) {
+    const glm::quat r = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+    SetPosition(point + r * (position() - point));
+    SetRotation(r * rotation());
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    Object* np = newParent ? &newParent->owner_ : nullptr;
+    if (np == owner_.parent_) return;
+    for (Object* p = np; p; p = p->parent_)
+        if (p == &owner_) return;  // never parent an object under itself
+    const glm::vec3 pos = position();
+    const glm::quat rot = rotation();
+    const glm::vec3 scl = lossyScale();
+    if (Object* old = owner_.parent_) {
+        auto& sib = old->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), &owner_), sib.end());
+    }
+    owner_.parent_ = np;
+    if (np) np->children_.push_back(&owner_);
+    if (worldPositionStays) {
+        SetPosition(pos);
+        SetRotation(rot);
+        const glm::vec3 ps = np ? np->transform_.lossyScale() : glm::vec3(1.0f);
+        localScale_ = scl / ps;
+    }
+    const bool wasActive = owner_.activeInHierarchy_;
+    owner_.RefreshActiveInHierarchy(np ? np->activeInHierarchy_ : true);
+    if (owner_.prototype_ || owner_.destroyQueued_) return;
+    if (wasActive && !owner_.activeInHierarchy_) World::Deactivated(owner_);
+    if (!wasActive && owner_.activeInHierarchy_) World::Awaken(owner_);
+}
+
+int Transform::childCount() const { return static_cast<int>(owner_.children_.size()); }
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return &owner_.children_[index]->transform_;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* cur = this;
+    while (!path.empty()) {
+        const size_t slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Object* c : cur->owner_.children_)
+            if (c->name_ == part) {
+                next = &c->transform_;
+                break;
+            }
+        if (!next) return nullptr;
+        cur = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<Transform*>(cur);
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+    for (const Object* o = &owner_; o; o = o->parent_)
+        if (o == &other.owner_) return true;
+    return false;
+}
+
+}  // namespace sf

@@ -1,0 +1,347 @@
+#include "platform/core/world.h"
+
+#include <algorithm>
+
+#include "platform/core/invoke.h"
+#include "platform/core/log.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/time.h"
+
+namespace sf {
+namespace {
+
+struct DelayedDestroy {
+    Ref<Object> object;
+    double due;
+};
+
+struct WorldState {
+    std::vector<std::unique_ptr<Object>> objects;  // creation order, prototypes included
+    std::vector<Component*> updates, lateUpdates, guis;
+    std::vector<Component*> pendingStart;
+    std::vector<Object*> destroyQueue;
+    std::vector<Component*> componentDestroyQueue;
+    std::vector<DelayedDestroy> delayedDestroys;
+    std::vector<EngineSystem*> systems;
+    double fixedAccumulator = 0.0;
+};
+
+WorldState& S() {
+    static WorldState s;
+    return s;
+}
+
+template <class F>
+void ForEachSystem(F&& f) {
+    auto systems = S().systems;  // a system may add or remove systems while it runs
+    for (auto* s : systems) f(*s);
+}
+
+template <class F>
+void ForTree(Object& o, F&& f) {
+    f(o);
+    for (Object* c : o.children()) ForTree(*c, f);
+}
+
+}  // namespace
+
+Object* World::NewObject(std::string name, bool prototype) {
+    auto obj = std::unique_ptr<Object>(new Object(std::move(name), prototype));
+    Object* raw = obj.get();
+    S().objects.push_back(std::move(obj));
+    return raw;
+}
+
+void World::AddSystem(EngineSystem* s) {
+    auto& v = S().systems;
+    if (std::find(v.begin(), v.end(), s) != v.end()) return;
+    v.push_back(s);
+    std::stable_sort(v.begin(), v.end(),
+                     [](EngineSystem* a, EngineSystem* b) { return a->order() < b->order(); });
+}
+
+void World::RemoveSystem(EngineSystem* s) {
+    auto& v = S().systems;
+    v.erase(std::remove(v.begin(), v.end(), s), v.end());
+}
+
+void World::Register(Component* c) {
+    const ClassInfo& cls = c->GetClass();
+    if (cls.hasUpdate) S().updates.push_back(c);
+    if (cls.hasLateUpdate) S().lateUpdates.push_back(c);
+    if (cls.hasGUI) S().guis.push_back(c);
+    c->inUpdateList_ = true;
+    S().pendingStart.push_back(c);
+}
+
+void World::Awaken(Object& root) {
+    // Awake every component of the tree first, then enable them, as a template is built whole
+    // before any of it runs.
+    std::vector<Component*> woken;
+    ForTree(root, [&](Object& o) {
+        if (!o.activeInHierarchy()) return;
+        for (size_t i = 0; i < o.components_.size(); ++i) {
+            Component* c = o.components_[i].get();
+            if (c->awoken_ || c->destroyQueued_) continue;
+            c->awoken_ = true;
+            Register(c);
+            c->Awake();
+            woken.push_back(c);
+        }
+    });
+    ForTree(root, [&](Object& o) {
+        if (!o.activeInHierarchy() || o.destroyQueued_) return;
+        for (size_t i = 0; i < o.components_.size(); ++i) {
+            Component* c = o.components_[i].get();
+            if (c->awoken_ && c->enabled_ && !c->enableCalled_ && !c->destroyQueued_) {
+                c->enableCalled_ = true;
+                c->OnEnable();
+            }
+        }
+    });
+}
+
+void World::Deactivated(Object& root) {
+    ForTree(root, [&](Object& o) {
+        for (size_t i = 0; i < o.components_.size(); ++i) {
+            Component* c = o.components_[i].get();
+            RoutineScheduler::StopOwnedBy(c);
+            if (c->enableCalled_) {
+                c->enableCalled_ = false;
+                c->OnDisable();
+            }
+        }
+    });
+}
+
+void World::RunStarts() {
+    std::vector<Component*> batch;
+    batch.swap(S().pendingStart);
+    for (Component* c : batch) {
+        if (c->destroyQueued_ || c->started_) continue;
+        if (c->isActiveAndEnabled()) {
+            c->started_ = true;
+            c->Start();
+        } else {
+            S().pendingStart.push_back(c);  // starts when it is first enabled
+        }
+    }
+}
+
+void World::RunUpdates(bool late) {
+    auto& list = late ? S().lateUpdates : S().updates;
+    const size_t n = list.size();  // components created now wait for their Start
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (!c->started_ || !c->enabled_ || c->destroyQueued_ || !c->object_->activeInHierarchy())
+            continue;
+        if (late)
+            c->LateUpdate();
+        else
+            c->Update();
+    }
+}
+
+void World::RunGUI() {
+    auto& list = S().guis;
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (c->started_ && c->enabled_ && !c->destroyQueued_ && c->object_->activeInHierarchy())
+            c->OnGUI();
+    }
+}
+
+void World::Step(float realSeconds) {
+    auto& s = S();
+    const float real = std::clamp(realSeconds, 0.0f, Time::kMaxFrameTime);
+    Time::unscaledDeltaTime = real;
+    Time::deltaTime = real * Time::timeScale;
+    Time::time += Time::deltaTime;
+    Time::unscaledTime += real;
+    Time::timeSinceLevelLoad += Time::deltaTime;
+    Time::realtimeSinceStartup += real;
+    ++Time::frameCount;
+
+    ForEachSystem([](EngineSystem& sys) { sys.PollInput(); });
+    RunStarts();
+
+    s.fixedAccumulator += Time::deltaTime;
+    int steps = 0;
+    while (s.fixedAccumulator >= Time::fixedDeltaTime && steps < 16) {
+        s.fixedAccumulator -= Time::fixedDeltaTime;
+        ++steps;
+        Time::inFixedStep = true;
+        ForEachSystem([](EngineSystem& sys) { sys.FixedStep(Time::fixedDeltaTime); });
+        Time::inFixedStep = false;
+    }
+    if (steps == 16) s.fixedAccumulator = 0.0;  // never spiral after a long stall
+
+    RunUpdates(false);
+    InvokeScheduler::Service();
+    RoutineScheduler::Service();
+    ForEachSystem([](EngineSystem& sys) { sys.Network(); });
+    ForEachSystem([](EngineSystem& sys) { sys.AfterUpdate(); });
+    RunUpdates(true);
+    ForEachSystem([](EngineSystem& sys) { sys.Render(); });
+    RunGUI();
+    ForEachSystem([](EngineSystem& sys) { sys.EndFrame(); });
+    ProcessDestroyQueue();
+    SceneManager::ApplyPendingLoad();
+}
+
+void World::StepFrames(int frames, float realSeconds) {
+    for (int i = 0; i < frames; ++i) Step(realSeconds);
+}
+
+void World::Destroy(Object* o, float delay) {
+    if (!o) return;
+    if (delay > 0.0f) {
+        S().delayedDestroys.push_back({o, Time::time + delay});
+        return;
+    }
+    if (o->destroyQueued_) return;
+    ForTree(*o, [](Object& x) { x.destroyQueued_ = true; });
+    S().destroyQueue.push_back(o);
+}
+
+void World::Destroy(Component* c) {
+    if (!c || c->destroyQueued_) return;
+    c->destroyQueued_ = true;
+    S().componentDestroyQueue.push_back(c);
+}
+
+void World::DontDestroyOnLoad(Object* o) {
+    while (o && o->parent_) o = o->parent_;
+    if (o) o->dontDestroyOnLoad_ = true;
+}
+
+void World::DestroyComponentNow(Component* c) {
+    RoutineScheduler::StopOwnedBy(c);
+    InvokeScheduler::CancelOwnedBy(c);
+    if (c->enableCalled_) {
+        c->enableCalled_ = false;
+        c->OnDisable();
+    }
+    if (c->awoken_) c->OnDestroy();
+}
+
+void World::ProcessDestroyQueue() {
+    auto& s = S();
+    // Delayed destructions that fell due join the queue.
+    for (auto it = s.delayedDestroys.begin(); it != s.delayedDestroys.end();) {
+        if (it->due <= Time::time) {
+            Destroy(it->object.get());
+            it = s.delayedDestroys.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (s.destroyQueue.empty() && s.componentDestroyQueue.empty()) return;
+
+    // Teardown hooks first (they may queue more), then free everything at once.
+    for (size_t i = 0; i < s.componentDestroyQueue.size(); ++i) {
+        Component* c = s.componentDestroyQueue[i];
+        if (!c->object_->destroyQueued_) DestroyComponentNow(c);
+    }
+    for (size_t i = 0; i < s.destroyQueue.size(); ++i) {
+        ForTree(*s.destroyQueue[i], [](Object& o) {
+            for (size_t k = 0; k < o.components_.size(); ++k) {
+                Component* c = o.components_[k].get();
+                RoutineScheduler::StopOwnedBy(c);
+                InvokeScheduler::CancelOwnedBy(c);
+                if (c->enableCalled_) {
+                    c->enableCalled_ = false;
+                    c->OnDisable();
+                }
+            }
+        });
+    }
+    for (size_t i = 0; i < s.destroyQueue.size(); ++i) {
+        ForTree(*s.destroyQueue[i], [](Object& o) {
+            for (size_t k = 0; k < o.components_.size(); ++k) {
+                Component* c = o.components_[k].get();
+                c->destroyQueued_ = true;
+                if (c->awoken_) {
+                    c->awoken_ = false;
+                    c->OnDestroy();
+                }
+            }
+        });
+    }
+    auto dead = [](Component* c) { return c->destroyQueued_; };
+    for (auto* list : {&s.updates, &s.lateUpdates, &s.guis, &s.pendingStart})
+        list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
+
+    for (Component* c : s.componentDestroyQueue) {
+        Object* o = c->object_;
+        if (o->destroyQueued_) continue;
+        auto& comps = o->components_;
+        comps.erase(std::remove_if(comps.begin(), comps.end(),
+                                   [c](const std::unique_ptr<Component>& p) { return p.get() == c; }),
+                    comps.end());
+    }
+    s.componentDestroyQueue.clear();
+
+    for (Object* root : s.destroyQueue) {
+        if (root->parent_ && !root->parent_->destroyQueued_) {
+            auto& sib = root->parent_->children_;
+            sib.erase(std::remove(sib.begin(), sib.end(), root), sib.end());
+            root->parent_ = nullptr;
+        }
+    }
+    s.destroyQueue.clear();
+    auto& objs = s.objects;
+    std::vector<std::unique_ptr<Object>> doomed;
+    auto keep = std::stable_partition(objs.begin(), objs.end(),
+                                      [](const std::unique_ptr<Object>& o) { return !o->destroyQueued_; });
+    for (auto it = keep; it != objs.end(); ++it) doomed.push_back(std::move(*it));
+    objs.erase(keep, objs.end());
+    doomed.clear();
+}
+
+void World::DestroySceneObjects(bool keepPersistent) {
+    auto& s = S();
+    for (auto& o : s.objects) {
+        Object* obj = o.get();
+        if (obj->prototype_ || obj->parent_) continue;
+        if (keepPersistent && obj->dontDestroyOnLoad_) continue;
+        Destroy(obj);
+    }
+    s.delayedDestroys.clear();
+    ProcessDestroyQueue();
+}
+
+void World::Reset() {
+    auto& s = S();
+    for (auto& o : s.objects)
+        if (!o->parent_) Destroy(o.get());
+    s.delayedDestroys.clear();
+    ProcessDestroyQueue();
+    s.objects.clear();
+    s.pendingStart.clear();
+    s.updates.clear();
+    s.lateUpdates.clear();
+    s.guis.clear();
+    s.fixedAccumulator = 0.0;
+    InvokeScheduler::Clear();
+    RoutineScheduler::Clear();
+    Time::Reset();
+}
+
+std::vector<Object*> World::Objects() {
+    std::vector<Object*> out;
+    out.reserve(S().objects.size());
+    for (auto& o : S().objects)
+        if (!o->prototype_ && !o->destroyQueued_) out.push_back(o.get());
+    return out;
+}
+
+size_t World::ObjectCount() {
+    size_t n = 0;
+    for (auto& o : S().objects) n += !o->prototype_ && !o->destroyQueued_;
+    return n;
+}
+
+}  // namespace sf

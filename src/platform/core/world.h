@@ -1,0 +1,99 @@
+#pragma once
+// The world: every live object of the running game, the frame loop that drives their
+// components, and the engine systems (physics, navigation, animation, ...) that plug into it.
+//
+// Frame order:
+//  1. systems poll input;  2. Start of components not started yet;
+//  3. fixed physics steps of scaled time;  4. Update;  5. due delayed calls, then routines;
+//  6. systems' network step, then their after-update step (agents, animators, sounds);
+//  7. LateUpdate;  8. systems render, then the OnGUI pass;
+//  9. queued destruction (OnDisable, OnDestroy), then a pending scene load.
+#include <memory>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+
+namespace sf {
+
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void PollInput() {}
+    virtual void FixedStep(float /*dt*/) {}
+    virtual void Network() {}
+    virtual void AfterUpdate() {}
+    virtual void Render() {}
+    virtual void EndFrame() {}
+    // Lower runs first within each step.
+    virtual int order() const { return 0; }
+};
+
+class World {
+public:
+    // One frame of `realSeconds` of wall time (capped at 1/3 s, then scaled).
+    static void Step(float realSeconds);
+    static void StepFrames(int frames, float realSeconds = 1.0f / 60.0f);
+
+    static void AddSystem(EngineSystem* s);
+    static void RemoveSystem(EngineSystem* s);
+
+    static void Destroy(Object* o, float delay = 0.0f);
+    static void Destroy(Component* c);
+    static void DontDestroyOnLoad(Object* o);
+
+    // Scene objects in creation order (no prototypes, none queued for destruction).
+    static std::vector<Object*> Objects();
+    static size_t ObjectCount();
+    template <class T>
+    static T* FindObjectOfType();
+    template <class T>
+    static std::vector<T*> FindObjectsOfType();
+
+    // Destroys every scene object now (OnDisable/OnDestroy run); used by scene loads.
+    static void DestroySceneObjects(bool keepPersistent);
+    // Destroys everything, prototypes too, and resets time: a clean slate for tests.
+    static void Reset();
+
+    // Engine internals, for template loading: a bare object, and waking a finished tree.
+    static Object* NewObject(std::string name, bool prototype);
+    static void Awaken(Object& root);  // Awake/OnEnable of a fresh or newly active tree
+
+private:
+    friend class Object;
+    friend class Component;
+    friend class Transform;
+    static void Register(Component* c);  // after Awake: into update lists and pending start
+    static void Deactivated(Object& o);  // OnDisable and routine teardown of a subtree
+    static void RunStarts();
+    static void RunUpdates(bool late);
+    static void RunGUI();
+    static void ProcessDestroyQueue();
+    static void DestroyNow(Object* o);
+    static void DestroyComponentNow(Component* c);
+};
+
+// Unity-style free helpers.
+inline void Destroy(Object* o, float delay = 0.0f) { World::Destroy(o, delay); }
+inline void Destroy(Component* c) { World::Destroy(c); }
+inline void DontDestroyOnLoad(Object* o) { World::DontDestroyOnLoad(o); }
+
+template <class T>
+T* World::FindObjectOfType() {
+    for (Object* o : Objects())
+        if (o->activeInHierarchy())
+            if (T* t = o->GetComponent<T>(); t && t->enabled()) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> World::FindObjectsOfType() {
+    std::vector<T*> out;
+    for (Object* o : Objects())
+        if (o->activeInHierarchy())
+            for (T* t : o->GetComponents<T>())
+                if (t->enabled()) out.push_back(t);
+    return out;
+}
+
+}  // namespace sf

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything (game, tests, benchmarks) and runs the tests.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh"
+sf_setup  # no target: everything, tests and benchmarks included
+# The timeout keeps one hung test from eating a whole CI run.
+exec ctest --test-dir "$SF_BUILD" --output-on-failure --timeout 300 -j "$(nproc)"
