@@ -1,0 +1,119 @@
+// Hook order of components through creation, frames, deactivation and destruction.
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "support/engine_fixture.h"
+
+namespace sf {
+namespace {
+
+std::vector<std::string> calls;
+std::string nextLabel = "p";  // so Awake already logs the right name
+
+class Probe : public Component {
+    SF_COMPONENT(Probe)
+  public:
+    std::string label = nextLabel;
+    std::function<void(Probe&)> onUpdate;
+    template <class R>
+    void Describe(R& r) {
+        r("label", label);
+    }
+    void Awake() override { calls.push_back(label + ".Awake"); }
+    void OnEnable() override { calls.push_back(label + ".OnEnable"); }
+    void Start() override { calls.push_back(label + ".Start"); }
+    void Update() override {
+        calls.push_back(label + ".Update");
+        if (onUpdate) onUpdate(*this);
+    }
+    void LateUpdate() override { calls.push_back(label + ".LateUpdate"); }
+    void OnDisable() override { calls.push_back(label + ".OnDisable"); }
+    void OnDestroy() override { calls.push_back(label + ".OnDestroy"); }
+};
+SF_REGISTER(Probe);
+
+using Calls = std::vector<std::string>;
+
+class LifecycleTest : public test::EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        calls.clear();
+    }
+    Probe* Make(const std::string& label, Object* parent = nullptr) {
+        Object* o = Object::Create(label, parent);
+        nextLabel = label;
+        auto* p = o->AddComponent<Probe>();
+        nextLabel = "p";
+        return p;
+    }
+};
+
+TEST_F(LifecycleTest, OrderAcrossFramesCreationAndDestruction) {
+    Object* o = Object::Create("a");
+    auto* a = o->AddComponent<Probe>();
+    EXPECT_EQ(calls, (Calls{"p.Awake", "p.OnEnable"}));  // Awake/OnEnable at creation, no Start
+    a->onUpdate = [&](Probe& self) {
+        if (Time::frameCount == 2) {
+            Make("b");  // created during Update: starts next frame
+            Destroy(&self.gameObject());
+        }
+    };
+    calls.clear();
+    Step();
+    EXPECT_EQ(calls, (Calls{"p.Start", "p.Update", "p.LateUpdate"}));
+    calls.clear();
+    Step();
+    // A destroyed object finishes its frame; its teardown hooks run at frame end.
+    EXPECT_EQ(calls, (Calls{"p.Update", "b.Awake", "b.OnEnable", "p.LateUpdate", "p.OnDisable",
+                            "p.OnDestroy"}));
+    calls.clear();
+    Step();
+    EXPECT_EQ(calls, (Calls{"b.Start", "b.Update", "b.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DeactivatingParentDisablesChildrenAndStopsTheirSteps) {
+    Probe* parent = Make("parent");
+    Probe* child = Make("child", &parent->gameObject());
+    Step();
+    calls.clear();
+    parent->gameObject().SetActive(false);
+    EXPECT_FALSE(child->gameObject().activeInHierarchy());
+    EXPECT_TRUE(child->gameObject().activeSelf());
+    EXPECT_EQ(calls, (Calls{"parent.OnDisable", "child.OnDisable"}));
+    calls.clear();
+    Step();
+    EXPECT_TRUE(calls.empty());
+    parent->gameObject().SetActive(true);
+    EXPECT_EQ(calls, (Calls{"parent.OnEnable", "child.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, DisabledComponentRunsNoFrameStepAndStartsWhenEnabled) {
+    Probe* p = Make("p");
+    calls.clear();
+    p->SetEnabled(false);
+    Step(2);
+    EXPECT_EQ(calls, (Calls{"p.OnDisable"}));
+    calls.clear();
+    p->SetEnabled(true);
+    Step();
+    EXPECT_EQ(calls, (Calls{"p.OnEnable", "p.Start", "p.Update", "p.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, HandlesOfDestroyedObjectsAndComponentsAreEmpty) {
+    Probe* p = Make("p");
+    Ref<Object> obj = &p->gameObject();
+    Ref<Probe> comp = p;
+    Destroy(&p->gameObject());
+    EXPECT_TRUE(obj);  // still there until the frame ends
+    Step();
+    EXPECT_FALSE(obj);
+    EXPECT_FALSE(comp);
+    EXPECT_EQ(obj.get(), nullptr);
+    Make("reuse");  // a new object in the freed slot must not revive the old handle
+    EXPECT_FALSE(obj);
+}
+
+}  // namespace
+}  // namespace sf
