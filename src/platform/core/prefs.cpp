@@ -213,14 +213,15 @@ bool SetAside(const std::string& file, const std::string& problem) {
     std::string error;
     std::string aside = MoveAside(file, error);
     if (aside.empty()) {
-        Report(LogLevel::Error, fmt::format("Preferences file {} is damaged ({}) and could not be "
-                                            "moved aside ({}); this run keeps its settings in "
-                                            "memory only",
-                                            file, problem, error));
+        Report(LogLevel::Error,
+               fmt::format("Preferences file {} cannot be used ({}) and could not be "
+                           "moved aside ({}); this run keeps its settings in "
+                           "memory only",
+                           file, problem, error));
         return false;
     }
     Log::Warning(
-        fmt::format("Preferences file {} is damaged ({}); moved it to {} and started a "
+        fmt::format("Preferences file {} cannot be used ({}); moved it to {} and started a "
                     "fresh store",
                     file, problem, aside));
     return true;

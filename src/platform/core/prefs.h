@@ -5,6 +5,7 @@
 //
 // A key holds one value of one type. Writing another type replaces it; reading it as another
 // type returns the default, exactly as for a missing key. HasKey is true whatever the type.
+// Keys are any text except one containing a NUL character, which is refused with a warning.
 //
 // Nothing here throws. Failures are logged; a damaged or foreign file is moved aside to
 // prefs.sqlite3.damaged-<time> (never deleted) and a fresh store is started. When no file can

@@ -309,7 +309,7 @@ TEST_F(PlayerPrefsTest, UnopenableFileIsMovedAside) {
     PlayerPrefs::Open(dir_);
     ASSERT_EQ(AsideCopies().size(), 1u);
     EXPECT_EQ(ReadBytes(AsideCopies()[0] / "keep.txt"), "player notes");
-    EXPECT_TRUE(log->Contains("is damaged"));
+    EXPECT_TRUE(log->Contains("cannot be used"));
     PlayerPrefs::SetInt("fresh", 2);
     EXPECT_EQ(PlayerPrefs::GetInt("fresh"), 2);
     EXPECT_EQ(PlayerPrefs::path(), file().string());

@@ -1,0 +1,124 @@
+#include "model/game_model.h"
+
+#include <algorithm>
+
+#include "platform/core/log.h"
+#include "platform/core/prefs.h"
+
+namespace sf {
+namespace {
+
+void RemoveFirst(UnitList& list, Object* unit) {
+    auto it = std::find_if(list.begin(), list.end(), [unit](const Ref<Object>& r) {
+        return r.get() == unit;
+    });
+    if (it != list.end()) list.erase(it);
+}
+
+bool ReadFlag(const char* key, int absent) { return PlayerPrefs::GetInt(key, absent) == 1; }
+void WriteFlag(const char* key, bool v) { PlayerPrefs::SetInt(key, v ? 1 : 0); }
+
+}  // namespace
+
+void GameModel::InitGame() {
+    ResetGold();
+    PlayerTactic = TacticTypes::Defend;
+    GoldResources = {};
+    PlayerGoldCollectors = {};
+    PlayerTroops = {};
+    EnemyGoldCollectors = {};
+    EnemyTroops = {};
+    PlayerAllUnits = {};
+    EnemyAllUnits = {};
+}
+
+void GameModel::ResetGold() { Gold = Level() * 43 + 200; }
+
+void GameModel::AddPlayerTroop(Object* unit) {
+    PlayerTroops.push_back(unit);
+    PlayerAllUnits.push_back(unit);
+}
+
+void GameModel::AddEnemyTroop(Object* unit) {
+    EnemyTroops.push_back(unit);
+    EnemyAllUnits.push_back(unit);
+}
+
+void GameModel::RegisterPlayerTroopDeath(Object* unit) {
+    RemoveFirst(PlayerTroops, unit);
+    RemoveFirst(PlayerAllUnits, unit);
+}
+
+void GameModel::RegisterEnemyTroopDeath(Object* unit) {
+    RemoveFirst(EnemyTroops, unit);
+    RemoveFirst(EnemyAllUnits, unit);
+}
+
+void GameModel::OnPlayerSelectAttackInvoke() {
+    PlayerTactic = TacticTypes::Attack;
+    OnPlayerTacticChange.Raise();
+    OnPlayerAttackStart.Raise();
+}
+
+void GameModel::OnPlayerSelectDefenseInvoke() {
+    PlayerTactic = TacticTypes::Defend;
+    OnPlayerTacticChange.Raise();
+    OnPlayerDefenseStart.Raise();
+}
+
+void GameModel::OnPlayerSelectIdleInvoke() {
+    OnPlayerTacticChange.Raise();
+    OnPlayerIdleStart.Raise();
+}
+
+void GameModel::OnOpponentSelectAttackInvoke() {
+    Log::Info(std::string("OnOpponentAttackStart OnOpponentAttackStart != null = ") +
+              (OnOpponentAttackStart.HasHandlers() ? "True" : "False"));
+    OpponentTactic = TacticTypes::Attack;
+    OnOpponentTacticChange.Raise();
+    OnOpponentAttackStart.Raise();
+}
+
+void GameModel::OnOpponentSelectDefenseInvoke() {
+    OpponentTactic = TacticTypes::Defend;
+    OnOpponentTacticChange.Raise();
+    OnOpponentDefenseStart.Raise();
+}
+
+void GameModel::OnOpponentSelectIdleInvoke() {
+    OnOpponentTacticChange.Raise();
+    OnOpponentIdleStart.Raise();
+}
+
+void GameModel::OnPressMissionInvoke() { OnPressMission.Raise(); }
+
+int32_t GameModel::Level() { return PlayerPrefs::GetInt(LEVEL, 1); }
+void GameModel::SetLevel(int32_t level) { PlayerPrefs::SetInt(LEVEL, level); }
+bool GameModel::FirstLaunch() { return ReadFlag(FIRST_LAUNCH, 1); }
+void GameModel::SetFirstLaunch(bool v) { WriteFlag(FIRST_LAUNCH, v); }
+bool GameModel::FirstMissionPressed() { return ReadFlag(FIRST_MISSION_PRESSED, 0); }
+void GameModel::SetFirstMissionPressed(bool v) { WriteFlag(FIRST_MISSION_PRESSED, v); }
+bool GameModel::TutorialFinished() { return ReadFlag(TUTORIAL_FINISHED, 0); }
+void GameModel::SetTutorialFinished(bool v) { WriteFlag(TUTORIAL_FINISHED, v); }
+
+size_t GameModel::LiveCount(const UnitList& list) {
+    return std::count_if(list.begin(), list.end(), [](const Ref<Object>& r) { return bool(r); });
+}
+
+void GameModel::ResetStatics() {
+    Gold = 0;
+    PlayerTactic = OpponentTactic = TacticTypes::Defend;
+    for (GameEvent* e : {&OnPlayerTacticChange, &OnPlayerAttackStart, &OnPlayerDefenseStart,
+                         &OnPlayerIdleStart, &OnOpponentTacticChange, &OnOpponentAttackStart,
+                         &OnOpponentDefenseStart, &OnOpponentIdleStart, &OnPressMission})
+        e->Clear();
+    GoldResources.clear();
+    for (UnitList* l : {&PlayerGoldCollectors, &PlayerTroops, &PlayerAllUnits, &EnemyGoldCollectors,
+                        &EnemyTroops, &EnemyAllUnits})
+        l->clear();
+    LocationInfo = nullptr;
+    EnemyHouseSprite.clear();
+    CurrentLocationIndex = 0;
+}
+
+}  // namespace sf

@@ -1,0 +1,84 @@
+#pragma once
+// The process-wide state of a battle and of the player's progress. Static only: it outlives
+// scene loads, and the battle controllers reset the parts they own when a battle starts.
+#include <string>
+#include <vector>
+
+#include "model/game_event.h"
+#include "platform/core/object.h"
+
+namespace sf {
+
+enum class TacticTypes : int32_t { Defend = 0, Attack = 1 };
+
+class GoldResource;
+struct LocationInfo;
+
+using UnitList = std::vector<Ref<Object>>;
+
+class GameModel {
+public:
+    static inline int32_t Gold = 0;
+    static inline TacticTypes PlayerTactic = TacticTypes::Defend;
+    static inline TacticTypes OpponentTactic = TacticTypes::Defend;
+
+    static inline GameEvent OnPlayerTacticChange;
+    static inline GameEvent OnPlayerAttackStart;
+    static inline GameEvent OnPlayerDefenseStart;
+    static inline GameEvent OnPlayerIdleStart;
+    static inline GameEvent OnOpponentTacticChange;
+    static inline GameEvent OnOpponentAttackStart;
+    static inline GameEvent OnOpponentDefenseStart;
+    static inline GameEvent OnOpponentIdleStart;
+    static inline GameEvent OnPressMission;
+
+    static inline std::vector<Ref<Object>> GoldResources;
+    static inline UnitList PlayerGoldCollectors;
+    static inline UnitList PlayerTroops;
+    static inline UnitList PlayerAllUnits;
+    static inline UnitList EnemyGoldCollectors;
+    static inline UnitList EnemyTroops;
+    static inline UnitList EnemyAllUnits;
+
+    static inline const ::sf::LocationInfo* LocationInfo = nullptr;
+    static inline std::string EnemyHouseSprite;  // picture path; empty when none
+    static inline int32_t CurrentLocationIndex = 0;
+
+    static constexpr int32_t MaxLevel = 22;
+    static constexpr const char* LEVEL = "LEVEL";
+    static constexpr const char* FIRST_LAUNCH = "FIRST_LAUNCH";
+    static constexpr const char* FIRST_MISSION_PRESSED = "FIRST_MISSION_PRESSED";
+    static constexpr const char* TUTORIAL_FINISHED = "TUTORIAL_FINISHED";
+
+    static void InitGame();
+    static void ResetGold();
+    static void AddPlayerTroop(Object* unit);
+    static void AddEnemyTroop(Object* unit);
+    static void RegisterPlayerTroopDeath(Object* unit);
+    static void RegisterEnemyTroopDeath(Object* unit);
+
+    static void OnPlayerSelectAttackInvoke();
+    static void OnPlayerSelectDefenseInvoke();
+    static void OnPlayerSelectIdleInvoke();
+    static void OnOpponentSelectAttackInvoke();
+    static void OnOpponentSelectDefenseInvoke();
+    static void OnOpponentSelectIdleInvoke();
+    static void OnPressMissionInvoke();
+
+    // Persisted in the preference store; read and written on every access.
+    static int32_t Level();
+    static void SetLevel(int32_t level);
+    static bool FirstLaunch();
+    static void SetFirstLaunch(bool v);
+    static bool FirstMissionPressed();
+    static void SetFirstMissionPressed(bool v);
+    static bool TutorialFinished();
+    static void SetTutorialFinished(bool v);
+
+    // Live entries of a unit list (destroyed units count as empty).
+    static size_t LiveCount(const UnitList& list);
+    // Back to the state of a fresh process (tests, the simulator's independent runs).
+    static void ResetStatics();
+};
+
+}  // namespace sf

@@ -1,0 +1,5 @@
+#include "platform/render/mesh_renderer.h"
+
+namespace sf {
+SF_REGISTER(MeshRenderer);
+}  // namespace sf

@@ -1,0 +1,41 @@
+#pragma once
+// What an object looks like: a simple mesh shape drawn with a material. The battle's stickmen,
+// cells and props are built from these shapes; the window renderer draws them in order.
+#include <string>
+
+#include "platform/core/component.h"
+
+namespace sf {
+
+struct Material {
+    std::string name;
+    Color color{1, 1, 1, 1};
+    template <class R>
+    void Describe(R& r) {
+        r("name", name);
+        r("color", color);
+    }
+};
+
+enum class MeshShape : int32_t { Box = 0, Sphere = 1, Capsule = 2, Cylinder = 3, Plane = 4 };
+
+class MeshRenderer : public Component {
+    SF_COMPONENT(MeshRenderer)
+public:
+    MeshShape mesh = MeshShape::Box;
+    Material material;
+    glm::vec3 center{0.0f};  // offset of the shape in the object's space
+    glm::vec3 size{1.0f};    // shape extents before the object's scale
+    bool castShadows = true;
+
+    template <class R>
+    void Describe(R& r) {
+        r("mesh", mesh);
+        r("material", material);
+        r("center", center);
+        r("size", size);
+        r("castShadows", castShadows);
+    }
+};
+
+}  // namespace sf
