@@ -5,6 +5,7 @@
 
 #include "app/game_session.h"
 #include "app/scenes.h"
+#include "app/simulator/simulate_command.h"
 #include "app/version.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
@@ -57,6 +58,9 @@ int RunCommandLine(int argc, char** argv) {
     auto* play = app.add_subcommand("play", "start the game");
     AddSessionOptions(*play, playOpts, playSeed);
 
+    SimulateOptions simOpts;
+    auto* simulate = AddSimulateCommand(app, simOpts);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -71,6 +75,10 @@ int RunCommandLine(int argc, char** argv) {
     if (*run) {
         if (!headless) std::printf("no window yet: running headless\n");
         return RunScene(runOpts, runSeed, run->count("--seed") > 0, scene, frames);
+    }
+    if (*simulate) {
+        simOpts.formationGiven = simulate->count("--formation") > 0;
+        return RunSimulate(simOpts);
     }
     if (*play) {
         std::printf("no window yet: running scene %s headless\n", kDefaultScene);

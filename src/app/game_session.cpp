@@ -8,6 +8,8 @@
 #include "platform/core/prefs.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/pointer_input.h"
 
 namespace sf {
 
@@ -27,6 +29,8 @@ uint64_t StartSession(const SessionOptions& o) {
     const uint64_t seed = o.seed ? *o.seed : Random::SeedFromClock();
     Random::InitState(seed);
     Log::Info(fmt::format("random seed {}", seed));
+    // The interface reads the pointer from the same input the rest of the game sees.
+    EventSystem::SetPointerSource(&PointerStateFromInput);
     RegisterScenes();
     return seed;
 }

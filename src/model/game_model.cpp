@@ -37,38 +37,51 @@ void GameModel::ResetGold() { Gold = Level() * 43 + 200; }
 void GameModel::AddPlayerTroop(Object* unit) {
     PlayerTroops.push_back(unit);
     PlayerAllUnits.push_back(unit);
+    if (observer) observer->TroopAdded(false, unit);
 }
 
 void GameModel::AddEnemyTroop(Object* unit) {
     EnemyTroops.push_back(unit);
     EnemyAllUnits.push_back(unit);
+    if (observer) observer->TroopAdded(true, unit);
 }
 
 void GameModel::RegisterPlayerTroopDeath(Object* unit) {
     RemoveFirst(PlayerTroops, unit);
     RemoveFirst(PlayerAllUnits, unit);
+    if (observer) observer->TroopDied(false, unit);
 }
 
 void GameModel::RegisterEnemyTroopDeath(Object* unit) {
     RemoveFirst(EnemyTroops, unit);
     RemoveFirst(EnemyAllUnits, unit);
+    if (observer) observer->TroopDied(true, unit);
 }
+
+namespace {
+void Notify(bool enemy, const char* order) {
+    if (GameModel::observer) GameModel::observer->Order(enemy, order);
+}
+}  // namespace
 
 void GameModel::OnPlayerSelectAttackInvoke() {
     PlayerTactic = TacticTypes::Attack;
     OnPlayerTacticChange.Raise();
     OnPlayerAttackStart.Raise();
+    Notify(false, "attack");
 }
 
 void GameModel::OnPlayerSelectDefenseInvoke() {
     PlayerTactic = TacticTypes::Defend;
     OnPlayerTacticChange.Raise();
     OnPlayerDefenseStart.Raise();
+    Notify(false, "defend");
 }
 
 void GameModel::OnPlayerSelectIdleInvoke() {
     OnPlayerTacticChange.Raise();
     OnPlayerIdleStart.Raise();
+    Notify(false, "idle");
 }
 
 void GameModel::OnOpponentSelectAttackInvoke() {
@@ -77,17 +90,20 @@ void GameModel::OnOpponentSelectAttackInvoke() {
     OpponentTactic = TacticTypes::Attack;
     OnOpponentTacticChange.Raise();
     OnOpponentAttackStart.Raise();
+    Notify(true, "attack");
 }
 
 void GameModel::OnOpponentSelectDefenseInvoke() {
     OpponentTactic = TacticTypes::Defend;
     OnOpponentTacticChange.Raise();
     OnOpponentDefenseStart.Raise();
+    Notify(true, "defend");
 }
 
 void GameModel::OnOpponentSelectIdleInvoke() {
     OnOpponentTacticChange.Raise();
     OnOpponentIdleStart.Raise();
+    Notify(true, "idle");
 }
 
 void GameModel::OnPressMissionInvoke() { OnPressMission.Raise(); }

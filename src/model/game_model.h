@@ -16,6 +16,15 @@ struct LocationInfo;
 
 using UnitList = std::vector<Ref<Object>>;
 
+// Watches units joining and leaving the lists and the orders given (the simulator's events).
+class GameModelObserver {
+public:
+    virtual ~GameModelObserver() = default;
+    virtual void TroopAdded(bool enemy, Object* unit) = 0;
+    virtual void TroopDied(bool enemy, Object* unit) = 0;
+    virtual void Order(bool enemy, const char* order) = 0;  // "attack", "defend", "idle"
+};
+
 class GameModel {
 public:
     static inline int32_t Gold = 0;
@@ -43,6 +52,8 @@ public:
     static inline const ::sf::LocationInfo* LocationInfo = nullptr;
     static inline std::string EnemyHouseSprite;  // picture path; empty when none
     static inline int32_t CurrentLocationIndex = 0;
+
+    static inline GameModelObserver* observer = nullptr;
 
     static constexpr int32_t MaxLevel = 22;
     static constexpr const char* LEVEL = "LEVEL";

@@ -10,10 +10,12 @@ namespace sf {
 struct Material {
     std::string name;
     Color color{1, 1, 1, 1};
+    Color tintColor{1, 1, 1, 1};  // the "_TintColor" property of tinting shaders
     template <class R>
     void Describe(R& r) {
         r("name", name);
         r("color", color);
+        r("tintColor", tintColor);
     }
 };
 

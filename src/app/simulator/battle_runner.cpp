@@ -1,0 +1,201 @@
+#include "app/simulator/battle_runner.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "app/simulator/player_hands.h"
+#include "battle/character.h"
+#include "battle/character_manager.h"
+#include "battle/game_controller.h"
+#include "model/game_model.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
+#include "services/notification_ui.h"
+#include "ui/button_select_character.h"
+#include "ui/formation_buttons_visuals.h"
+#include "ui/units_select_ui.h"
+
+namespace sf {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+CharacterManager* Producer() { return CharacterManager::Instance.get(); }
+
+// The unit-choice button of a troop index, and whether the level unlocks it.
+Object* UnitButton(int troopIndex, bool& locked) {
+    locked = true;
+    UnitsSelectUI* bar = UnitsSelectUI::Instance.get();
+    if (!bar) return nullptr;
+    for (size_t k = 0; k < bar->_unitsButtons.size(); ++k) {
+        Object* b = bar->_unitsButtons[k].get();
+        auto* select = b ? b->GetComponent<ButtonSelectCharacter>() : nullptr;
+        if (!select || select->index != troopIndex) continue;
+        locked = k < bar->_unitUnlockLevel.size() && GameModel::Level() < bar->_unitUnlockLevel[k];
+        return b;
+    }
+    return nullptr;
+}
+
+int TroopIndexOf(UnitTypes kind) {
+    CharacterManager* cm = Producer();
+    if (!cm) return -1;
+    for (size_t i = 0; i < cm->troops.size(); ++i) {
+        UnitTypes k;
+        if (TroopKind(static_cast<int>(i), k) && k == kind) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// Cells are laid out column by column from the player's side.
+Object* Cell(int col, int row) {
+    FormationButtonsVisuals* grid = FormationButtonsVisuals::Instance.get();
+    if (!grid) return nullptr;
+    const int cols = grid->_buttonsX / 2 * 2, rows = grid->_buttonsZ / 2 * 2;
+    if (col >= cols || row >= rows) return nullptr;
+    const size_t i = static_cast<size_t>(col * rows + row);
+    return i < grid->Buttons.size() ? grid->Buttons[i].get() : nullptr;
+}
+
+std::string CellName(int col, int row) { return std::to_string(col) + ":" + std::to_string(row); }
+
+}  // namespace
+
+bool TroopKind(int troopIndex, UnitTypes& kind) {
+    CharacterManager* cm = Producer();
+    if (!cm || troopIndex < 0 || troopIndex >= static_cast<int>(cm->troops.size())) return false;
+    Object* proto = cm->troops[troopIndex].deployableTroops.get();
+    Character* c = proto ? proto->GetComponent<Character>() : nullptr;
+    if (!c) return false;
+    kind = c->UnitType;
+    return true;
+}
+
+std::vector<Placement> DefaultFormation() {
+    std::vector<Placement> out;
+    CharacterManager* cm = Producer();
+    FormationButtonsVisuals* grid = FormationButtonsVisuals::Instance.get();
+    if (!cm || !grid) return out;
+    struct Offer {
+        UnitTypes kind;
+        int price;
+        bool ranged;
+    };
+    std::vector<Offer> offers;
+    for (size_t i = 0; i < cm->troops.size(); ++i) {
+        UnitTypes kind;
+        bool locked;
+        if (!TroopKind(static_cast<int>(i), kind) || kind == UnitTypes::GoldMiner) continue;
+        if (!UnitButton(static_cast<int>(i), locked) || locked) continue;
+        const bool ranged = kind == UnitTypes::Archer || kind == UnitTypes::Wizard;
+        offers.push_back({kind, cm->troops[i].troopCosts, ranged});
+    }
+    if (offers.empty()) return out;
+    // Dearest first; each cell takes the dearest kind still affordable, rotating through the
+    // kinds so the army is mixed. Melee in front (high columns), ranged at the back.
+    std::sort(offers.begin(), offers.end(), [](const Offer& a, const Offer& b) { return a.price > b.price; });
+    const int cols = grid->_buttonsX / 2 * 2, rows = grid->_buttonsZ / 2 * 2;
+    int gold = GameModel::Gold;
+    int front = cols - 1, back = 0, row[2] = {0, 0};
+    size_t turn = 0;
+    while (front >= back) {
+        const Offer* pick = nullptr;
+        for (size_t k = 0; k < offers.size() && !pick; ++k) {
+            const Offer& o = offers[(turn + k) % offers.size()];
+            if (o.price <= gold) pick = &o;
+        }
+        if (!pick) break;
+        ++turn;
+        const int side = pick->ranged ? 1 : 0;
+        int& col = pick->ranged ? back : front;
+        if (front < back) break;
+        out.push_back({pick->kind, UnitTypeName(pick->kind), col, row[side]});
+        gold -= pick->price;
+        if (++row[side] == rows) {
+            row[side] = 0;
+            col += pick->ranged ? 1 : -1;
+        }
+    }
+    return out;
+}
+
+bool BattleRunner::StepFrame() {
+    World::Step(kFrame);
+    recorder_.AfterFrame();
+    if (reloaded_) return false;
+    return true;
+}
+
+void BattleRunner::Place(const Placement& p, nlohmann::ordered_json& placed, nlohmann::ordered_json& refused) {
+    auto refuse = [&](const char* reason) {
+        refused.push_back({{"kind", p.kindName}, {"cell", CellName(p.col, p.row)}, {"reason", reason}});
+    };
+    CharacterManager* cm = Producer();
+    const int troop = TroopIndexOf(p.kind);
+    bool locked = true;
+    Object* button = troop >= 0 ? UnitButton(troop, locked) : nullptr;
+    if (!cm || !button || locked) return refuse("locked");
+    Object* cell = Cell(p.col, p.row);
+    if (!cell) return refuse("no such cell");
+    if (!cell->activeSelf()) return refuse("cell taken");
+    const int price = cm->GetUnitPrice(troop);
+
+    PlayerHands hands;
+    hands.TapElement(*button);
+    glm::vec2 screen;
+    if (cm->selectedUnit != troop || !PlayerHands::ScreenPointOf(cell->transform().position(), screen))
+        return refuse("no such cell");
+    const size_t before = GameModel::PlayerTroops.size();
+    hands.TapScreen(screen);
+    if (GameModel::PlayerTroops.size() == before) return refuse(GameModel::Gold < price ? "gold" : "cell taken");
+    placed.push_back({{"kind", p.kindName}, {"cell", CellName(p.col, p.row)}, {"cost", price}});
+}
+
+BattleOutcome BattleRunner::Play(const BattleOptions& options) {
+    const auto wallStart = std::chrono::steady_clock::now();
+    const double gameStart = Time::time;
+    reloaded_ = false;
+    recorder_.BeginBattle();
+    for (int i = 0; i < 3; ++i) StepFrame();  // the scene starts up
+
+    BattleOutcome out;
+    auto& j = out.json;
+    j["level"] = GameModel::Level();
+    j["gold_start"] = GameModel::Gold;
+    nlohmann::ordered_json placed = nlohmann::ordered_json::array(), refused = nlohmann::ordered_json::array();
+    const std::vector<Placement> formation = options.formation ? *options.formation : DefaultFormation();
+    for (const Placement& p : formation) Place(p, placed, refused);
+    j["gold_left"] = GameModel::Gold;
+    j["placed"] = placed;
+    j["refused"] = refused;
+
+    Object* play = Object::Find("Play Button");
+    if (play) PlayerHands().TapElement(*play);
+    GameController* gc = World::FindObjectOfType<GameController>();
+    const double playTime = Time::time;
+    if (!gc || gc->_action == &GameController::ActionSetupFormation) {
+        j["result"] = "not started";
+        NotificationUI* n = NotificationUI::Instance.get();
+        j["notification"] = n && n->_text ? n->_text->text : std::string();
+        out.exitStatus = 1;
+    } else {
+        double decidedAt = -1.0;
+        while (StepFrame()) {
+            if (decidedAt < 0 && !recorder_.result().empty()) decidedAt = Time::time;
+            if (Time::time - gameStart > options.maxSeconds) break;
+        }
+        if (decidedAt < 0 && !recorder_.result().empty()) decidedAt = Time::time;
+        j["result"] = recorder_.result().empty() ? "undecided" : recorder_.result();
+        if (recorder_.result().empty()) out.exitStatus = 1;
+        j["battle_seconds"] = std::round(((decidedAt < 0 ? Time::time : decidedAt) - playTime) * 100.0) / 100.0;
+    }
+    j["level_after"] = GameModel::Level();
+    j["player_units_left"] = recorder_.unitsLeftAtResult(false);
+    j["enemy_units_left"] = recorder_.unitsLeftAtResult(true);
+    j["seed"] = seed_;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    j["realtime_factor"] = std::round((Time::time - gameStart) / std::max(wall, 1e-9) * 10.0) / 10.0;
+    return out;
+}
+
+}  // namespace sf

@@ -1,0 +1,31 @@
+#include "app/simulator/event_log.h"
+
+#include <cmath>
+
+#include "platform/core/time.h"
+
+namespace sf {
+
+bool EventLog::Open(const std::string& path) {
+    if (path.empty()) return true;
+    file_ = std::fopen(path.c_str(), "w");
+    return file_ != nullptr;
+}
+
+EventLog::~EventLog() {
+    if (file_) std::fclose(file_);
+}
+
+void EventLog::Write(const std::string& event, nlohmann::json fields) {
+    ++count_;
+    if (!file_) return;
+    nlohmann::ordered_json line;
+    // Millisecond resolution keeps the file byte-identical across runs of the same seed.
+    line["t"] = std::round(Time::time * 1000.0) / 1000.0;
+    line["event"] = event;
+    for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = *it;
+    const std::string text = line.dump();
+    std::fprintf(file_, "%s\n", text.c_str());
+}
+
+}  // namespace sf

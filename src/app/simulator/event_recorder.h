@@ -1,0 +1,45 @@
+#pragma once
+// Turns what happens in a simulated battle into the event stream: units joining and dying,
+// orders, gold changes, analytics events, every log line, panels shown, the result and scene
+// loads. Polled state (gold, panels, result) is compared once per frame.
+#include <memory>
+#include <set>
+#include <string>
+
+#include "app/simulator/event_log.h"
+#include "model/game_model.h"
+#include "platform/core/log.h"
+
+namespace sf {
+
+class EventRecorder : public GameModelObserver {
+public:
+    explicit EventRecorder(EventLog& log);
+    ~EventRecorder() override;
+
+    void TroopAdded(bool enemy, Object* unit) override;
+    void TroopDied(bool enemy, Object* unit) override;
+    void Order(bool enemy, const char* order) override;
+
+    // After each frame: gold, panels and the battle's result.
+    void AfterFrame();
+    void SceneLoaded(const std::string& name);
+    void BeginBattle();
+    // "victory", "defeat" or "" while undecided (since BeginBattle).
+    const std::string& result() const { return result_; }
+    // Live units of a side in the frame the result was decided (now, while undecided).
+    size_t unitsLeftAtResult(bool enemy) const;
+
+private:
+    class LogTap;
+    EventLog& log_;
+    std::shared_ptr<LogTap> logTap_;
+    int32_t lastGold_ = -1;
+    std::set<std::string> shownPanels_;
+    std::string result_;
+    size_t playerLeft_ = 0, enemyLeft_ = 0;
+    size_t analyticsSeen_ = 0;
+    Ref<class GameController> controller_;
+};
+
+}  // namespace sf

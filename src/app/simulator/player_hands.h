@@ -1,0 +1,26 @@
+#pragma once
+// The simulated player's hands: taps on interface elements and on the battle ground, given
+// through scripted pointer input so they take the same path as a real player's.
+#include <glm/glm.hpp>
+
+#include "platform/core/object.h"
+#include "platform/input/scripted_input.h"
+
+namespace sf {
+
+class PlayerHands {
+public:
+    PlayerHands();
+    ~PlayerHands();
+    // A press and release at a screen point; steps the frames it takes.
+    void TapScreen(glm::vec2 point);
+    // The middle of an interface element.
+    void TapElement(const Object& element);
+    // The screen point of a world position, false when it is off the screen or behind the camera.
+    static bool ScreenPointOf(const glm::vec3& world, glm::vec2& screen);
+
+private:
+    ScriptedInput input_;
+};
+
+}  // namespace sf

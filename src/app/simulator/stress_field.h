@@ -1,0 +1,14 @@
+#pragma once
+// A large battle for measuring: N units a side of mixed kinds facing each other on a wide
+// field, both ordered to attack once they have started.
+#include <cstddef>
+
+namespace sf {
+
+// Builds the field and the armies in the active world; false when a unit template is missing.
+bool BuildStressField(int unitsPerSide);
+// Gives both sides the attack order (call after the units' first frame).
+void OrderStressAttack();
+size_t LiveStressUnits();
+
+}  // namespace sf

@@ -1,0 +1,169 @@
+#pragma once
+// The brain of one soldier of a single-player battle, of either side: it walks with its
+// navigation agent to the nearest unit of the other side, deals damage while in contact and
+// dies when its lives fall below 1. Orders of its own side switch the per-frame action.
+#include <glm/glm.hpp>
+
+#include <vector>
+
+#include "model/game_event.h"
+#include "model/game_model.h"
+#include "model/units_registry.h"
+#include "platform/anim/animator.h"
+#include "platform/core/component.h"
+#include "platform/nav/nav_agent.h"
+#include "platform/particles/particle_system.h"
+#include "platform/render/mesh_renderer.h"
+#include "ui/sounds_group.h"
+
+namespace sf {
+
+class Character : public Component {
+    SF_COMPONENT(Character)
+public:
+    using Action = void (Character::*)();
+
+    UnitTypes UnitType = UnitTypes::GoldMiner;
+    float lives = 0.0f;
+    float damage = 0.0f;
+    float minAttackDistance = 0.0f;
+    Ref<Object> dieParticles;  // effect template
+    bool selected = false;
+    Ref<Object> currentTarget;
+    glm::vec3 castleAttackPosition{0.0f};
+    bool wizard = false;
+    Ref<ParticleSystem> spawnEffect;
+    Ref<Object> skeleton;  // unit template
+    int32_t skeletonAmount = 0;
+    float newSkeletonsWaitTime = 0.0f;
+    Ref<NavAgent> agent;
+    Ref<Object> health;
+    Ref<Object> healthbar;
+    Ref<Object> selectedObject;
+    float startLives = 0.0f;
+    float defaultStoppingDistance = 0.0f;
+    bool wizardSpawns = false;
+    std::vector<Ref<Animator>> animators;
+    Ref<ParticleSystem> dustEffect;
+    Action _action = &Character::ActionNoAction;
+    glm::vec3 defensePos{0.0f};
+    bool _goldCollector = false;
+    float _collectedGold = 0.0f;
+    Ref<Object> _resourceBucket;  // the object carrying the bucket display
+    Material _enemyMaterial;
+    std::vector<Ref<MeshRenderer>> _renderers;
+    bool _isEnemy = false;
+    Ref<SoundsGroup> _goldMiningSounds;
+    Ref<Object> _skeletonSpawnPos;
+    bool _useEnemyMaterials = true;
+    float defenseRange = 50.0f;
+    Ref<Object> _targetResourceGatePosition;
+    Ref<Object> _targetGoldResource;  // the deposit's object
+    float _aiTimer = 0.0f;
+    float _aiRefresh = 0.444f;
+
+    template <class R>
+    void Describe(R& r) {
+        r("UnitType", UnitType);
+        r("lives", lives);
+        r("damage", damage);
+        r("minAttackDistance", minAttackDistance);
+        r("dieParticles", dieParticles);
+        r("castleAttackPosition", castleAttackPosition);
+        r("wizard", wizard);
+        r("spawnEffect", spawnEffect);
+        r("skeleton", skeleton);
+        r("skeletonAmount", skeletonAmount);
+        r("newSkeletonsWaitTime", newSkeletonsWaitTime);
+        r("agent", agent);
+        r("_goldCollector", _goldCollector);
+        r("_collectedGold", _collectedGold);
+        r("_resourceBucket", _resourceBucket);
+        r("_enemyMaterial", _enemyMaterial);
+        r("_renderers", _renderers);
+        r("_isEnemy", _isEnemy);
+        r("_goldMiningSounds", _goldMiningSounds);
+        r("_skeletonSpawnPos", _skeletonSpawnPos);
+        r("_useEnemyMaterials", _useEnemyMaterials, true);
+        r("defenseRange", defenseRange, 50.0f);
+        r("_aiRefresh", _aiRefresh, 0.444f);
+        r.Method("OnAttackStart", &Character::OnAttackStart);
+        r.Method("DelayedAttackStart", &Character::DelayedAttackStart);
+        r.Method("SetIsEnemy", &Character::SetIsEnemy);
+        r.Method("RecieveCommandAttack", &Character::RecieveCommandAttack);
+        r.Method("RecieveCommandDefense", &Character::RecieveCommandDefense);
+        r.Method("RecieveCommandIdle", &Character::RecieveCommandIdle);
+        r.Method("OnSwordAttackSound", &Character::OnSwordAttackSound);
+        r.Method("OnGoldMinerAttack", &Character::OnGoldMinerAttack);
+    }
+
+    void Start() override;
+    void Update() override;
+    void OnDisable() override { UnsubscribeOrders(); }
+    void OnDestroy() override { UnsubscribeOrders(); }
+
+    // Call right after creating the unit, before its start-up, which picks events and material.
+    void SetIsEnemy();
+    bool IsEnemy() const { return _isEnemy; }
+    // The attack order 0.1 s later, so it lands after a new unit's own start-up.
+    void DelayedAttackStart();
+    void OnAttackStart();
+    void OnDefenseStart();
+    void PlayAnimation(std::string_view name);
+    void SetIsAttacking(bool isAttacking);
+    void SetResourceGatePosition(Object* position) { _targetResourceGatePosition = position; }
+
+    // Order handlers (spelled as the order buttons and events know them).
+    void RecieveCommandAttack() { OnAttackStart(); }
+    void RecieveCommandDefense();
+    void RecieveCommandIdle();
+
+    // Animation events.
+    void OnSwordAttackSound();
+    void OnGoldMinerAttack();
+
+    // Actions.
+    void ActionNoAction() {}
+    void ActionAttack();
+    void ActionRunToDefense();
+    void ActionDefenseIdle();
+    // The mining loop comes with the castle battle; until then a miner in these actions waits.
+    void ActionRunToResources() {}
+    void ActionCollectResource() {}
+    void ActionBringResourceToCastle() {}
+    void ResourceGathererBecomeSoldier();
+
+    // The damage factor of an attacker kind against a target kind.
+    static float DamageMultiplier(UnitTypes attacker, UnitTypes target);
+
+private:
+    void SubscribeOrders();
+    void UnsubscribeOrders();
+    void Die();
+    void UpdateDust();
+    void AttackTargetSearch();
+    void DefenseTargetSearch();
+    void RefreshHealthBar();
+    void FaceAwayFromCamera();
+    void DealDamage(Object& target);
+    Animator* FirstAnimator() const;
+    const UnitList& OpponentList() const;
+
+    // Agent operations; a unit without an agent skips them.
+    void AgentSetStopped(bool stopped);
+    void AgentSetDestination(const glm::vec3& p);
+    float AgentStoppingDistance() const;
+
+    Routine SpawnSkeletons();
+    bool CanSummon() const;
+    void CreateSkeleton();
+    void SetSpawnEffectPlaying(bool on);
+
+    struct Subscription {
+        GameEvent* event;
+        GameEvent::Token token;
+    };
+    std::vector<Subscription> subscriptions_;
+};
+
+}  // namespace sf

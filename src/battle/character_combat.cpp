@@ -1,0 +1,98 @@
+// The attack action: target search ticks, pursuit, contact damage and the health bar.
+#include "battle/character.h"
+#include "battle/target_search.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/render/camera.h"
+#include "platform/ui/image.h"
+#include "platform/ui/slider.h"
+
+namespace sf {
+
+namespace {
+const Color kEnemyBar{1.0f, 0.0f, 0.0f, 1.0f};
+const Color kPlayerBar{0.0f, 1.0f, 1.0f, 1.0f};
+
+bool IsGiant(const Object& o) { return o.name().find("Giant") != std::string::npos; }
+}  // namespace
+
+float Character::DamageMultiplier(UnitTypes attacker, UnitTypes target) {
+    using U = UnitTypes;
+    struct Row {
+        U attacker, target;
+        float factor;
+    };
+    static constexpr Row kRows[] = {
+        {U::Archer, U::Bot, 2.0f},       {U::Archer, U::Cavalry, 0.5f}, {U::ShieldKnight, U::Bot, 2.0f},
+        {U::Cavalry, U::Archer, 2.0f},   {U::Skeleton, U::Bot, 6.0f},
+    };
+    for (const Row& r : kRows)
+        if (r.attacker == attacker && r.target == target) return r.factor;
+    return 1.0f;
+}
+
+void Character::ActionAttack() {
+    _aiTimer += Time::deltaTime;
+    FaceAwayFromCamera();
+    if (_aiTimer > _aiRefresh) {
+        AttackTargetSearch();
+        RefreshHealthBar();
+        _aiTimer = 0.0f;
+    }
+    Object* target = currentTarget.get();
+    if (!target) return;
+    const glm::vec3 targetPos = target->transform().position();
+    const float d = glm::distance(transform().position(), targetPos);
+    if (d < minAttackDistance) {
+        if (!wizardSpawns) AgentSetStopped(false);
+        AgentSetDestination(targetPos);
+        const float stopping = AgentStoppingDistance();
+        if (d <= stopping) {
+            transform().LookAt({targetPos.x, transform().position().y, targetPos.z});
+            SetIsAttacking(true);
+            DealDamage(*target);
+            if (IsGiant(gameObject())) Log::Info("GiantGoingTo");
+        }
+        if (d > stopping && !wizardSpawns) {
+            SetIsAttacking(false);
+            if (IsGiant(gameObject())) Log::Info("GiantAttacking");
+        }
+        return;
+    }
+    // Beyond the engage range: aim without clearing a stop, so a guard holds its post.
+    SetIsAttacking(false);
+    AgentSetDestination(targetPos);
+    if (IsGiant(gameObject())) Log::Info("GiantGoingTo2");
+}
+
+void Character::DealDamage(Object& target) {
+    Character* c = target.GetComponent<Character>();
+    if (!c) return;
+    c->lives -= DamageMultiplier(UnitType, c->UnitType) * Time::deltaTime * damage;
+}
+
+void Character::AttackTargetSearch() {
+    currentTarget = sf::AttackTargetSearch(transform().position(), OpponentList(), currentTarget.get());
+}
+
+void Character::RefreshHealthBar() {
+    if (lives == startLives) return;
+    if (Object* h = health.get()) h->SetActive(true);
+    Object* bar = healthbar.get();
+    Slider* slider = bar ? bar->GetComponent<Slider>() : nullptr;
+    if (!slider) return;
+    slider->SetValue(lives);
+    RectTransform* fill = slider->fillRect.get();
+    if (Image* image = fill ? fill->gameObject().GetComponent<Image>() : nullptr)
+        image->color = _isEnemy ? kEnemyBar : kPlayerBar;
+}
+
+// The bar holder looks along the camera's view through the unit, so it reads from the camera.
+void Character::FaceAwayFromCamera() {
+    Object* h = health.get();
+    Camera* cam = Camera::main();
+    if (!h || !cam) return;
+    h->transform().LookAt(2.0f * transform().position() - cam->transform().position());
+}
+
+}  // namespace sf

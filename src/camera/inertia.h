@@ -1,0 +1,49 @@
+#pragma once
+// The swipe camera: the view scrolls along X under one finger (or the mouse in the desktop
+// editor), glides on after release with a fading speed, and stays between two markers.
+#include <glm/glm.hpp>
+
+#include "platform/core/component.h"
+#include "platform/input/input.h"
+
+namespace sf {
+
+class Inertia : public Component {
+    SF_COMPONENT(Inertia)
+public:
+    glm::vec3 speed{0.0f};
+    glm::vec3 avgSpeed{0.0f};
+    bool dragging = false;
+    float lerpSpeed = 0.0f;
+    Touch theTouch;
+    Ref<Object> refObject;
+    Ref<Object> _minXPos;
+    Ref<Object> _maxXPos;
+
+    static inline Ref<Inertia> Instance;
+
+    bool CameraNearEnemyCastle() const;
+    bool CameraNearPlayerCastle() const;
+
+    void Start() override;
+    void Update() override;
+
+    template <class R>
+    void Describe(R& r) {
+        r("lerpSpeed", lerpSpeed);
+        r("refObject", refObject);
+        r("_minXPos", _minXPos);
+        r("_maxXPos", _maxXPos);
+    }
+
+    // The left tenth and the top 15 % of the screen never start or carry a swipe.
+    static bool InSwipeZone(const glm::vec3& pointer);
+
+private:
+    void TouchMode();
+    void MouseMode();
+    float CameraX() const { return transform().position().x; }
+    void MoveRef(float dx);
+};
+
+}  // namespace sf

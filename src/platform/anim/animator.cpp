@@ -1,0 +1,182 @@
+#include "platform/anim/animator.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/anim/animator_system.h"
+#include "platform/core/log.h"
+
+namespace sf {
+
+SF_REGISTER(Animator);
+
+namespace {
+// A clip far shorter than a frame would otherwise fire its events thousands of times a step.
+constexpr double kMaxCyclesPerStep = 64.0;
+}  // namespace
+
+Animator::~Animator() {
+    AnimatorSystem::Instance().Remove(this);
+}
+
+void Animator::Awake() {
+    SetController(controllerPath.controller ? controllerPath.controller : controller);
+}
+
+void Animator::OnEnable() {
+    AnimatorSystem::Instance().Add(this);
+}
+void Animator::OnDisable() {
+    AnimatorSystem::Instance().Remove(this);
+}
+
+void Animator::SetController(AnimatorControllerPtr c) {
+    active_ = std::move(c);
+    params_ = active_ ? active_->defaultParameters() : 0;
+    Enter(active_ ? active_->defaultState() : 0, 0.0);
+}
+
+void Animator::ReportOnce(std::string key, const std::string& text) const {
+    if (active_->FirstReport(key)) Log::Error(fmt::format("Animator on '{}': {}", name(), text));
+}
+
+bool Animator::HasController(const char* call) const {
+    if (active_) return true;
+    if (!reportedNoController_) {
+        reportedNoController_ = true;
+        Log::Error(fmt::format("Animator on '{}': {} without a controller", name(), call));
+    }
+    return false;
+}
+
+void Animator::SetBool(std::string_view param, bool value) {
+    if (!HasController("SetBool")) return;
+    const int p = active_->FindParameter(param);
+    if (p < 0) {
+        ReportOnce(fmt::format("param {}", param), fmt::format("no parameter '{}'", param));
+        return;
+    }
+    const uint64_t bit = uint64_t{1} << p;
+    params_ = value ? params_ | bit : params_ & ~bit;
+}
+
+bool Animator::GetBool(std::string_view param) const {
+    if (!HasController("GetBool")) return false;
+    const int p = active_->FindParameter(param);
+    if (p < 0) {
+        ReportOnce(fmt::format("param {}", param), fmt::format("no parameter '{}'", param));
+        return false;
+    }
+    return (params_ >> p) & 1;
+}
+
+void Animator::Play(std::string_view state, int layer, float normalizedTime) {
+    if (!HasController("Play")) return;
+    if (layer != 0) {
+        ReportOnce(fmt::format("layer {}", layer),
+                   fmt::format("no layer {} (only layer 0)", layer));
+        return;
+    }
+    const int s = active_->FindState(state);
+    if (s < 0) {
+        ReportOnce(fmt::format("state {}", state), fmt::format("Play: no state '{}'", state));
+        return;
+    }
+    Enter(s, std::max(0.0f, normalizedTime));
+}
+
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
+    if (!HasController("GetCurrentAnimatorStateInfo")) return {};
+    if (layer != 0) {
+        ReportOnce(fmt::format("layer {}", layer),
+                   fmt::format("no layer {} (only layer 0)", layer));
+        return {};
+    }
+    const State& s = active_->states()[state_];
+    return {static_cast<float>(time_), s.length, s.loop, s.name};
+}
+
+std::string_view Animator::currentStateName() const {
+    return active_ ? active_->states()[state_].name : std::string_view{};
+}
+
+void Animator::Enter(int state, double normalizedTime) {
+    state_ = state;
+    time_ = windowStart_ = normalizedTime;
+    fresh_ = true;
+    ++entries_;
+}
+
+bool Animator::Passes(const State& s, const Transition& t) const {
+    if ((params_ & t.mask) != t.expected) return false;
+    if (!t.hasExitTime) return true;
+    if (s.loop && t.exitTime < 1.0f)  // a point in every cycle: did the last advance pass it?
+        return std::floor(time_ - t.exitTime) > std::floor(windowStart_ - t.exitTime);
+    return time_ >= t.exitTime;
+}
+
+void Animator::TakeTransition(const AnimatorController& c) {
+    const State& s = c.states()[state_];
+    uint32_t n = 0;
+    const Transition* any = c.anyTransitions(n);
+    for (uint32_t i = 0; i < n; ++i)
+        if (any[i].to != state_ && Passes(s, any[i])) return Enter(any[i].to, 0.0);
+    const Transition* own = c.transitions(s);
+    for (uint32_t i = 0; i < s.transitionCount; ++i)
+        if (Passes(s, own[i])) return Enter(own[i].to, 0.0);
+}
+
+void Animator::Advance(float deltaTime) {
+    const AnimatorController* c = active_.get();
+    const float step = deltaTime * speed;
+    if (!c || !(step > 0.0f)) return;
+    TakeTransition(*c);
+    const State& s = c->states()[state_];
+    const double from = time_;
+    const bool includeFrom = fresh_;
+    time_ += static_cast<double>(step) * s.speed / s.length;
+    windowStart_ = from;
+    fresh_ = false;
+    if (s.eventCount) FireEvents(s, from, time_, includeFrom);
+}
+
+void Animator::FireEvents(const State& s, double from, double to, bool includeFrom) {
+    // An event may replace the controller or move the state; keep this one alive and stop
+    // firing the old state's events as soon as that happens.
+    const AnimatorControllerPtr keep = active_;
+    const uint32_t entry = entries_;
+    const AnimatorController::Event* events = keep->events(s);
+    const double firstCycle = s.loop ? std::floor(from) : 0.0;
+    const double lastCycle =
+        s.loop ? std::min(std::floor(to), firstCycle + kMaxCyclesPerStep) : 0.0;
+    for (double k = firstCycle; k <= lastCycle; ++k) {
+        for (uint32_t i = 0; i < s.eventCount; ++i) {
+            const double t = k + events[i].time;
+            if (t > to) break;  // sorted by time
+            if (t < from || (t == from && !includeFrom)) continue;
+            FireEvent(events[i].method, s);
+            if (entries_ != entry || systemSlot_ < 0) return;
+        }
+    }
+}
+
+void Animator::FireEvent(std::string_view method, const State& s) {
+    for (auto& comp : gameObject().components()) {
+        if (comp->isDestroyed()) continue;
+        if (const MethodInfo* m = comp->GetClass().FindMethod(method)) {
+            m->call(*comp);
+            return;
+        }
+    }
+    std::string classes;
+    for (auto& comp : gameObject().components())
+        classes += (classes.empty() ? "" : ", ") + comp->GetClass().name;
+    ReportOnce(fmt::format("event {} on {}", method, classes),
+               fmt::format("animation event '{}' of state '{}': no component has that method "
+                           "(components: {})",
+                           method, s.name, classes));
+}
+
+}  // namespace sf

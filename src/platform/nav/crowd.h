@@ -1,0 +1,72 @@
+#pragma once
+// The crowd behind the navigation agents: every agent's state in flat arrays, stepped together.
+// Plain data and arithmetic in the ground plane (x, z as a vec2's x, y); the engine side lives
+// in NavSystem.
+//
+// One step:
+//  1. each agent wants to go straight to its destination at its speed, braking so that it comes
+//     to rest just inside its stopping distance; a stopped or arrived agent wants to stand;
+//  2. walking agents dodge predicted collisions with their neighbours (a light velocity-obstacle
+//     test over a short horizon; each side takes its share, and both pass on their right);
+//  3. velocity changes by at most acceleration × dt, which smooths out any dithering;
+//  4. overlapping pairs are pushed apart; standing agents give way much less than walking ones,
+//     and less important ones (higher priority number) more;
+//  5. a walking agent's velocity becomes what it really moved, so a blocked agent stands still
+//     instead of pressing harder each frame. A standing agent's velocity only brakes to rest,
+//     so pushes never make it look as if it walked.
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "platform/nav/spatial_grid.h"
+
+namespace sf {
+
+// The walkable rectangle, or the whole plane when unbounded.
+struct NavArea {
+    bool bounded = false;
+    glm::vec2 min{0.0f}, max{0.0f};
+    // The nearest point where an agent of `radius` fits wholly inside.
+    glm::vec2 Clamp(glm::vec2 p, float radius) const;
+};
+
+class Crowd {
+public:
+    enum Flags : uint8_t { kHasPath = 1, kStopped = 2 };
+
+    // Agents that come to rest closer than this to their destination count as there.
+    static constexpr float kArriveEpsilon = 0.01f;
+
+    // Appends an agent and returns its slot. Remove moves the last agent into the hole.
+    int Add(glm::vec2 position);
+    void Remove(int slot);
+    int size() const { return static_cast<int>(position.size()); }
+
+    void Step(float dt, const NavArea& area);
+
+    // Where the agent stops aiming: just inside its stopping distance.
+    static float ArriveDistance(float stoppingDistance);
+
+    // Per agent. Tunables are written by the owner before each step.
+    std::vector<glm::vec2> position, velocity, destination;
+    std::vector<float> speed, acceleration, stoppingDistance, radius;
+    std::vector<float> priorityWeight;  // how readily it gives way; 1 for the middle priority
+    std::vector<uint8_t> flags;
+
+private:
+    void Steer(float dt, const NavArea& area);
+    void Avoid(float dt);
+    void Integrate(float dt);
+    void Separate(const NavArea& area);
+
+    SpatialGrid grid_;
+    std::vector<glm::vec2> preferred_, start_, target_;
+    std::vector<float> give_;       // share of a push this agent takes, before normalising
+    std::vector<uint8_t> walking_;  // wants to move this step
+    std::vector<std::pair<int, int>> contacts_;
+    std::vector<int> near_;
+};
+
+}  // namespace sf

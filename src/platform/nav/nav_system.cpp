@@ -1,0 +1,150 @@
+#include "platform/nav/nav_system.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/nav/nav_agent.h"
+#include "platform/nav/nav_surface.h"
+
+namespace sf {
+namespace {
+
+float NonNegative(float v) { return v >= 0.0f ? v : 0.0f; }  // NaN reads as 0 too
+
+// How readily an agent of each priority gives way: doubles every 25 steps down the scale.
+const std::array<float, 100>& PriorityWeights() {
+    static const std::array<float, 100> table = [] {
+        std::array<float, 100> t{};
+        for (int p = 0; p < 100; ++p) t[p] = std::exp2((static_cast<float>(p) - 50.0f) / 25.0f);
+        return t;
+    }();
+    return table;
+}
+
+float WrapAngle(float a) {  // into [-pi, pi]
+    constexpr float kPi = 3.14159265f;
+    a = std::fmod(a + kPi, 2.0f * kPi);
+    if (a < 0.0f) a += 2.0f * kPi;
+    return a - kPi;
+}
+
+}  // namespace
+
+NavSystem& NavSystem::Get() {
+    static NavSystem* system = new NavSystem;
+    return *system;
+}
+
+void NavSystem::Add(NavAgent& a) {
+    if (a.slot_ >= 0) return;
+    World::AddSystem(this);
+    const glm::vec3 p = a.transform().position();
+    const int slot = crowd_.Add({p.x, p.z});
+    a.slot_ = slot;
+    agents_.push_back(&a);
+    written_.push_back(p);
+    crowd_.velocity[slot] = a.velocity_;
+    crowd_.destination[slot] = a.destination_;
+    crowd_.flags[slot] = a.hasPath_ ? Crowd::kHasPath : 0;
+}
+
+void NavSystem::Remove(NavAgent& a) {
+    const int slot = a.slot_;
+    if (slot < 0) return;
+    a.velocity_ = crowd_.velocity[slot];
+    a.destination_ = crowd_.destination[slot];
+    a.hasPath_ = (crowd_.flags[slot] & Crowd::kHasPath) != 0;
+    a.slot_ = -1;
+    crowd_.Remove(slot);
+    agents_[slot] = agents_.back();
+    agents_.pop_back();
+    written_[slot] = written_.back();
+    written_.pop_back();
+    if (slot < static_cast<int>(agents_.size())) agents_[slot]->slot_ = slot;
+}
+
+void NavSystem::AddSurface(NavSurface& s) {
+    RemoveSurface(s);
+    surfaces_.push_back(&s);
+}
+
+void NavSystem::RemoveSurface(NavSurface& s) {
+    surfaces_.erase(std::remove(surfaces_.begin(), surfaces_.end(), &s), surfaces_.end());
+}
+
+const NavSurface* NavSystem::surface() const {
+    // Game code may change a surface's fields later; one that became unusable is skipped.
+    for (auto it = surfaces_.rbegin(); it != surfaces_.rend(); ++it) {
+        const NavSurface& s = **it;
+        if (std::isfinite(s.min.x) && std::isfinite(s.min.z) && std::isfinite(s.max.x) &&
+            std::isfinite(s.max.z) && std::isfinite(s.height))
+            return &s;
+    }
+    return nullptr;
+}
+
+NavArea NavSystem::area() const {
+    const NavSurface* s = surface();
+    if (!s) return {};
+    return {true, s->lower(), s->upper()};
+}
+
+float NavSystem::groundHeight() const {
+    const NavSurface* s = surface();
+    return s ? s->height : 0.0f;
+}
+
+void NavSystem::Step(float dt) {
+    if (!(dt > 0.0f) || agents_.empty()) return;
+    Gather();
+    crowd_.Step(dt, area());
+    Write(dt, groundHeight());
+}
+
+void NavSystem::Gather() {
+    const auto& weights = PriorityWeights();
+    for (size_t i = 0; i < agents_.size(); ++i) {
+        const NavAgent& a = *agents_[i];
+        crowd_.speed[i] = NonNegative(a.speed);
+        crowd_.acceleration[i] = NonNegative(a.acceleration);
+        crowd_.stoppingDistance[i] = NonNegative(a.stoppingDistance);
+        crowd_.radius[i] = NonNegative(a.radius);
+        crowd_.priorityWeight[i] = weights[std::clamp(a.avoidancePriority, 0, 99)];
+        uint8_t& f = crowd_.flags[i];
+        f = static_cast<uint8_t>(a.isStopped ? f | Crowd::kStopped : f & ~Crowd::kStopped);
+        // Someone moved the object: the agent goes on from there.
+        const glm::vec3 p = a.transform().position();
+        if ((p.x != written_[i].x || p.z != written_[i].z) && std::isfinite(p.x) && std::isfinite(p.z))
+            crowd_.position[i] = {p.x, p.z};
+    }
+}
+
+void NavSystem::Write(float dt, float height) {
+    constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
+    for (size_t i = 0; i < agents_.size(); ++i) {
+        NavAgent& a = *agents_[i];
+        Transform& t = a.transform();
+        const glm::vec2 p2 = crowd_.position[i];
+        const glm::vec3 p{p2.x, height, p2.y};
+        if (p != written_[i]) {
+            t.SetPosition(p);
+            written_[i] = p;
+        }
+        // Turn only when really walking, so a shuffle in a packed crowd does not spin anyone.
+        const glm::vec2 v = crowd_.velocity[i];
+        const float turnAbove = std::max(0.05f, 0.1f * crowd_.speed[i]);
+        if (!a.updateRotation || !(a.angularSpeed > 0.0f) || v.x * v.x + v.y * v.y <= turnAbove * turnAbove)
+            continue;
+        const glm::vec3 f = t.rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+        const float goal = std::atan2(v.x, v.y);
+        const float now = f.x * f.x + f.z * f.z > 1e-8f ? std::atan2(f.x, f.z) : goal;
+        const float maxTurn = glm::radians(a.angularSpeed) * dt;
+        const float turn = std::clamp(WrapAngle(goal - now), -maxTurn, maxTurn);
+        if (turn == 0.0f && std::abs(f.y) < 1e-6f) continue;
+        t.SetRotation(glm::angleAxis(now + turn, kUp));
+    }
+}
+
+}  // namespace sf

@@ -1,0 +1,66 @@
+#include "platform/physics/physics_system.h"
+
+#include "platform/core/log.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+
+namespace sf {
+template <class T>
+void PhysicsSystem::Insert(std::vector<T*>& list, T& item, int& index) {
+    if (index >= 0) return;
+    index = static_cast<int>(list.size());
+    list.push_back(&item);
+}
+
+template <class T>
+void PhysicsSystem::Erase(std::vector<T*>& list, int& index) {
+    if (index < 0) return;
+    T* last = list.back();
+    list[index] = last;
+    last->registryIndex_ = index;
+    list.pop_back();
+    index = -1;
+}
+
+PhysicsSystem& PhysicsSystem::Get() {
+    static PhysicsSystem* system = new PhysicsSystem;
+    return *system;
+}
+
+void PhysicsSystem::Add(Collider& c) {
+    World::AddSystem(this);
+    Insert(colliders_, c, c.registryIndex_);
+}
+
+void PhysicsSystem::Remove(Collider& c) {
+    Erase(colliders_, c.registryIndex_);
+}
+
+void PhysicsSystem::Add(Rigidbody& b) {
+    World::AddSystem(this);
+    if (b.registryIndex_ >= 0) return;
+    const uint32_t slot = b.gameObject().HandleSlot();
+    if (slot >= bodyBySlot_.size()) bodyBySlot_.resize(slot + 1, nullptr);
+    if (bodyBySlot_[slot]) {
+        Log::Warning("Object '" + b.gameObject().name() +
+                     "' has two Rigidbody components; the second one is ignored");
+        return;
+    }
+    bodyBySlot_[slot] = &b;
+    Insert(bodies_, b, b.registryIndex_);
+}
+
+void PhysicsSystem::Remove(Rigidbody& b) {
+    if (b.registryIndex_ < 0) return;
+    const uint32_t slot = b.gameObject().HandleSlot();
+    if (slot < bodyBySlot_.size() && bodyBySlot_[slot] == &b) bodyBySlot_[slot] = nullptr;
+    Erase(bodies_, b.registryIndex_);
+}
+
+void PhysicsSystem::Step(float dt) {
+    for (Rigidbody* b : bodies_)
+        if (!b->gameObject().isDestroyed()) b->Integrate(dt);
+    contacts_.Step(colliders_);
+}
+
+}  // namespace sf

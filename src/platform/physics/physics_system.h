@@ -1,0 +1,45 @@
+#pragma once
+// The physics module's engine system: the enabled bodies and colliders, and the fixed step
+// that moves the bodies and reports trigger contacts. Internal to the module.
+#include <vector>
+
+#include "platform/core/world.h"
+#include "platform/physics/trigger_contacts.h"
+
+namespace sf {
+
+class Collider;
+class Rigidbody;
+
+class PhysicsSystem final : public EngineSystem {
+  public:
+    // Never destroyed: components may unregister while the program shuts down.
+    static PhysicsSystem& Get();
+
+    void Add(Collider& c);
+    void Remove(Collider& c);
+    void Add(Rigidbody& b);
+    void Remove(Rigidbody& b);
+    Rigidbody* BodyOn(const Object& o) const {
+        const uint32_t slot = o.HandleSlot();
+        return slot < bodyBySlot_.size() ? bodyBySlot_[slot] : nullptr;
+    }
+    const std::vector<Collider*>& colliders() const { return colliders_; }
+
+    void FixedStep(float dt) override { Step(dt); }
+    void Step(float dt);
+
+  private:
+    // Swap-removal through the index each component keeps.
+    template <class T>
+    static void Insert(std::vector<T*>& list, T& item, int& index);
+    template <class T>
+    static void Erase(std::vector<T*>& list, int& index);
+
+    std::vector<Collider*> colliders_;
+    std::vector<Rigidbody*> bodies_;
+    std::vector<Rigidbody*> bodyBySlot_;  // by the object's handle slot
+    TriggerContacts contacts_;
+};
+
+}  // namespace sf

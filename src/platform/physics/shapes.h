@@ -1,0 +1,64 @@
+#pragma once
+// Collider shapes in world space and the exact tests between them: ray casts and overlaps.
+// Pure geometry, no scene: colliders build these from their transforms (see collider.h).
+#include <glm/glm.hpp>
+
+#include <cstdint>
+
+namespace sf {
+
+struct Aabb {
+    glm::vec3 min{0.0f};
+    glm::vec3 max{0.0f};
+
+    bool Overlaps(const Aabb& o) const {
+        return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y &&
+               min.z <= o.max.z && o.min.z <= max.z;
+    }
+    bool Contains(const glm::vec3& p) const {
+        return glm::all(glm::lessThanEqual(min, p)) && glm::all(glm::lessThanEqual(p, max));
+    }
+    glm::vec3 center() const { return (min + max) * 0.5f; }
+    glm::vec3 size() const { return max - min; }
+};
+
+enum class ShapeType : uint8_t { Sphere, Box, Capsule };
+
+struct WorldShape {
+    ShapeType type = ShapeType::Sphere;
+    glm::vec3 center{0.0f};
+    float radius = 0.0f;           // sphere, capsule
+    glm::mat3 axes{1.0f};          // box: its unit axes as columns
+    glm::vec3 half{0.0f};          // box: half extents along those axes
+    glm::vec3 p0{0.0f}, p1{0.0f};  // capsule: ends of the core segment
+
+    static WorldShape Sphere(const glm::vec3& c, float r);
+    static WorldShape Box(const glm::vec3& c, const glm::mat3& axes, const glm::vec3& half);
+    static WorldShape Capsule(const glm::vec3& a, const glm::vec3& b, float r);
+
+    Aabb Bounds() const;
+    // Whether the point lies inside or on the surface.
+    bool Contains(const glm::vec3& p) const;
+};
+
+struct ShapeHit {
+    float distance = 0.0f;
+    glm::vec3 normal{0.0f};
+};
+
+// First crossing of the surface by a ray with a unit direction, within maxDistance. A ray that
+// starts inside the shape does not hit it (so a tap from inside a volume reaches what is
+// beyond it).
+bool RayCast(const WorldShape& s, const glm::vec3& origin, const glm::vec3& dir, float maxDistance,
+             ShapeHit& hit);
+
+// Whether two shapes share any point (touching counts).
+bool Overlap(const WorldShape& a, const WorldShape& b);
+
+// Squared distance between segment [a, b] and the box with half extents h centred at the
+// origin, both in the box's own frame. Exact: the distance is piecewise quadratic along the
+// segment, with breaks where the segment crosses a face plane.
+float SegmentBoxDistanceSq(const glm::vec3& a, const glm::vec3& b, const glm::vec3& h);
+glm::vec3 ClosestPointOnSegment(const glm::vec3& p, const glm::vec3& a, const glm::vec3& b);
+
+}  // namespace sf

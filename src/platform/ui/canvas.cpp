@@ -1,0 +1,34 @@
+#include "platform/ui/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/application.h"
+#include "platform/ui/ui_system.h"
+
+namespace sf {
+
+SF_REGISTER(Canvas);
+
+float Canvas::scaleFactor() const {
+    if (uiScaleMode == CanvasScaleMode::ConstantPixelSize) return pixelScale > 0 ? pixelScale : 1.0f;
+    const float sw = std::max(1, Screen::width), sh = std::max(1, Screen::height);
+    const float rw = std::max(1.0f, referenceResolution.x);
+    const float rh = std::max(1.0f, referenceResolution.y);
+    const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+    const float logScale = (1.0f - m) * std::log2(sw / rw) + m * std::log2(sh / rh);
+    return std::exp2(logScale);
+}
+
+UILayout Canvas::rootLayout() const {
+    const float s = scaleFactor();
+    UILayout l;
+    l.scale = {s, s};
+    l.size = {float(std::max(0, Screen::width)) / s, float(std::max(0, Screen::height)) / s};
+    return l;
+}
+
+void Canvas::Awake() { UISystem::Get().AddCanvas(this); }
+void Canvas::OnDestroy() { UISystem::Get().RemoveCanvas(this); }
+
+}  // namespace sf

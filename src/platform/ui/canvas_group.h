@@ -1,0 +1,38 @@
+#pragma once
+// Fades and locks a whole branch of the interface: alpha multiplies the opacity of everything
+// below, interactable false disables every widget below, blocksRaycasts false lets the pointer
+// through to whatever lies beneath. Groups nest (alphas multiply, the flags combine with "and")
+// unless a group ignores the groups above it.
+#include "platform/core/component.h"
+
+namespace sf {
+
+class CanvasGroup : public Component {
+    SF_COMPONENT(CanvasGroup)
+public:
+    float alpha = 1.0f;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+    bool ignoreParentGroups = false;
+
+    template <class R>
+    void Describe(R& r) {
+        r("alpha", alpha);
+        r("interactable", interactable);
+        r("blocksRaycasts", blocksRaycasts);
+        r("ignoreParentGroups", ignoreParentGroups);
+    }
+};
+
+// What the enabled groups above an object (itself included, up to its root canvas) add up to.
+struct GroupState {
+    float alpha = 1.0f;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+
+    // This state with `o`'s own group (if any) applied below it.
+    GroupState Under(const Object& o) const;
+    static GroupState At(const Object& o);
+};
+
+}  // namespace sf

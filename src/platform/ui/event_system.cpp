@@ -1,0 +1,144 @@
+#include "platform/ui/event_system.h"
+
+#include "platform/ui/canvas.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/ui_system.h"
+
+namespace sf {
+namespace {
+
+struct EventState {
+    EventSystem::PointerSource source;
+    PointerState pointer;
+    bool hasPointer = false;
+    Ref<Object> selected;
+    Ref<Selectable> hovered;
+    Ref<Selectable> pressed;
+    Ref<Dropdown> expanded;
+    Ref<Dropdown> pressedList;
+    int32_t pressedRow = -1;
+};
+
+EventState& S() {
+    static EventState s;
+    return s;
+}
+
+Selectable* HandlerOf(Object& hit) {
+    const Canvas* canvas = RootCanvasOf(hit);
+    for (Object* o = &hit; o; o = o->parent()) {
+        for (Selectable* s : o->GetComponents<Selectable>())
+            if (s->isActiveAndEnabled()) return s;
+        if (canvas && o == &canvas->gameObject()) break;
+    }
+    return nullptr;
+}
+
+bool TakesPointer(const UINode& n, glm::vec2 p) {
+    if (!n.blocksRaycasts || n.rect.width <= 0 || n.rect.height <= 0 || !n.rect.Contains(p))
+        return false;
+    for (Graphic* g : n.object->GetComponents<Graphic>())
+        if (g->raycastTarget && g->enabled()) return true;
+    return false;
+}
+
+void PointerDown(const UIHit& hit, glm::vec2 position) {
+    auto& s = S();
+    s.pressed = nullptr;
+    s.pressedList = nullptr;
+    s.pressedRow = -1;
+    if (Dropdown* open = s.expanded.get()) {
+        if (hit.list == open) {
+            s.pressedList = open;
+            s.pressedRow = hit.option;
+            return;
+        }
+        if (hit.handler != open) {  // a click beside the open list only closes it
+            open->Hide();
+            return;
+        }
+    }
+    Selectable* h = hit.handler;
+    if (!h || !s.selected.Is(&h->gameObject())) s.selected = nullptr;
+    if (!h || !h->IsInteractable()) return;
+    s.pressed = h;
+    s.selected = &h->gameObject();
+    h->OnPointerDown(position);
+}
+
+void PointerUp(const UIHit& hit) {
+    auto& s = S();
+    if (s.pressedRow >= 0) {
+        Dropdown* list = s.pressedList.get();
+        const int32_t row = s.pressedRow;
+        s.pressedList = nullptr;
+        s.pressedRow = -1;
+        if (list && hit.list == list && hit.option == row) {
+            list->Hide();
+            list->SetValue(row);
+        }
+        return;
+    }
+    Selectable* pressed = s.pressed.get();
+    s.pressed = nullptr;
+    if (pressed && pressed == hit.handler && pressed->IsInteractable()) pressed->OnClick();
+}
+
+}  // namespace
+
+void EventSystem::SetPointerSource(PointerSource source) {
+    S().source = std::move(source);
+    UISystem::Get();  // polls it
+}
+
+void EventSystem::PollPointerSource() {
+    if (S().source) Feed(S().source());
+}
+
+void EventSystem::Feed(const PointerState& state) {
+    auto& s = S();
+    s.pointer = state;
+    s.hasPointer = true;
+    const UIHit hit = Raycast(state.position);
+    s.hovered = hit.handler;
+    if (state.down) PointerDown(hit, state.position);
+    if (state.held && !state.down)
+        if (Selectable* p = s.pressed.get()) p->OnDrag(state.position);
+    if (state.up) PointerUp(hit);
+}
+
+const PointerState& EventSystem::pointer() { return S().pointer; }
+
+bool EventSystem::IsPointerOverGameObject() {
+    return S().hasPointer && Raycast(S().pointer.position).any();
+}
+
+UIHit EventSystem::Raycast(glm::vec2 p) {
+    UIHit hit;
+    if (Dropdown* open = S().expanded.get(); open && open->IsInteractable()) {
+        for (int32_t i = 0; i < static_cast<int32_t>(open->options.size()); ++i)
+            if (open->OptionRect(i).Contains(p)) {
+                hit.list = open;
+                hit.option = i;
+                return hit;
+            }
+    }
+    UISystem::Get().Walk([&](const UINode& n) {
+        if (TakesPointer(n, p)) hit.object = n.object;  // drawn later, so on top
+    });
+    if (hit.object) hit.handler = HandlerOf(*hit.object);
+    return hit;
+}
+
+Object* EventSystem::currentSelectedGameObject() { return S().selected.get(); }
+void EventSystem::SetSelectedGameObject(Object* o) { S().selected = o; }
+Selectable* EventSystem::hoveredWidget() { return S().hovered.get(); }
+Selectable* EventSystem::pressedWidget() { return S().pressed.get(); }
+Dropdown* EventSystem::expandedDropdown() { return S().expanded.get(); }
+void EventSystem::SetExpandedDropdown(Dropdown* d) { S().expanded = d; }
+
+void EventSystem::Reset() { S() = EventState{}; }
+
+}  // namespace sf

@@ -1,0 +1,7 @@
+#include "platform/ui/outline.h"
+
+namespace sf {
+
+SF_REGISTER(Outline);
+
+}  // namespace sf

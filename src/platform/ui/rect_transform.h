@@ -1,0 +1,61 @@
+#pragma once
+// Where a widget sits on its canvas. Like a transform for the interface: the rectangle is placed
+// relative to its parent's rectangle (the canvas's is the whole screen):
+//   - anchorMin / anchorMax: corners of the anchor box, as fractions of the parent's rectangle;
+//   - sizeDelta: the size minus the anchor box's size (the plain size when both anchors meet);
+//   - pivot: the point, as a fraction of the own size, that anchoredPosition places;
+//   - anchoredPosition: the pivot's offset from the anchor box's point at the same fraction.
+// Sizes and offsets are in canvas units, which the canvas scales to pixels. The object's
+// transform scale (x, y) scales the rectangle about its pivot; its position is not used.
+// An object under a canvas without a RectTransform fills its parent's rectangle.
+#include <glm/glm.hpp>
+
+#include "platform/core/component.h"
+#include "platform/ui/rect.h"
+
+namespace sf {
+
+class Canvas;
+
+class RectTransform : public Component {
+    SF_COMPONENT(RectTransform)
+public:
+    glm::vec2 anchorMin{0.5f, 0.5f};
+    glm::vec2 anchorMax{0.5f, 0.5f};
+    glm::vec2 pivot{0.5f, 0.5f};
+    glm::vec2 sizeDelta{100.0f, 100.0f};
+    glm::vec2 anchoredPosition{0.0f, 0.0f};
+
+    // Pixels on the screen, origin at the bottom left, through the parents up to the canvas.
+    Rect screenRect() const;
+
+    template <class R>
+    void Describe(R& r) {
+        r("anchorMin", anchorMin);
+        r("anchorMax", anchorMax);
+        r("pivot", pivot);
+        r("sizeDelta", sizeDelta);
+        r("anchoredPosition", anchoredPosition);
+    }
+};
+
+// One rectangle of the layout: its lower-left corner on the screen, pixels per local unit on
+// each axis (canvas scale times transform scales), and its size in local units.
+struct UILayout {
+    glm::vec2 origin{0.0f};
+    glm::vec2 scale{1.0f};
+    glm::vec2 size{0.0f};
+
+    Rect screenRect() const;
+    // The layout of a child placed by `rt` (nullptr: it fills this rectangle).
+    UILayout Child(const RectTransform* rt, glm::vec2 localScale) const;
+};
+
+// The root canvas above `o` (the top-most one, `o` itself included), or nullptr.
+Canvas* RootCanvasOf(const Object& o);
+// Layout of any object: under its root canvas, or against the whole screen at one pixel per
+// unit when it has none.
+UILayout LayoutOf(const Object& o);
+inline Rect ScreenRectOf(const Object& o) { return LayoutOf(o).screenRect(); }
+
+}  // namespace sf

@@ -1,0 +1,99 @@
+#include "platform/ui/ui_event.h"
+
+#include <fmt/format.h>
+
+#include "platform/core/log.h"
+
+namespace sf {
+
+namespace {
+const MethodInfo* FindMethodOn(const Object& target, const std::string& method,
+                               Component** owner) {
+    for (const auto& c : target.components()) {
+        if (c->isDestroyed()) continue;
+        if (const MethodInfo* m = c->GetClass().FindMethod(method)) {
+            if (owner) *owner = c.get();
+            return m;
+        }
+    }
+    return nullptr;
+}
+}  // namespace
+
+std::string UIEventBase::CheckMethod(const Object* target, const std::string& method) {
+    if (!target) return fmt::format("the target of '{}' is missing", method);
+    if (FindMethodOn(*target, method, nullptr)) return {};
+    std::string classes;
+    for (const auto& c : target->components())
+        classes += (classes.empty() ? "" : ", ") + c->GetClass().name;
+    return fmt::format("'{}' has no method '{}' (its components: {})", target->name(), method,
+                       classes.empty() ? "none" : classes);
+}
+
+bool UIEventBase::AddPersistentCall(Object* target, std::string method) {
+    if (auto err = CheckMethod(target, method); !err.empty()) {
+        Log::Error(fmt::format("{}: {}", Describe(), err));
+        return false;
+    }
+    persistent_.push_back({target, std::move(method)});
+    return true;
+}
+
+void UIEventBase::SetOwner(Object* owner, const char* eventName) {
+    owner_ = owner;
+    eventName_ = eventName;
+}
+
+std::string UIEventBase::Describe() const {
+    const Object* o = owner_.get();
+    return o ? fmt::format("'{}' {}", o->name(), eventName_) : std::string(eventName_);
+}
+
+void UIEventBase::InvokePersistent() const {
+    const auto calls = persistent_;  // a handler may rewire this event
+    for (const PersistentCall& p : calls) {
+        Object* target = p.target.get();
+        if (!target) {
+            Log::Error(fmt::format("{}: the target of '{}' is gone", Describe(), p.method));
+            continue;
+        }
+        Component* c = nullptr;
+        if (const MethodInfo* m = FindMethodOn(*target, p.method, &c))
+            m->call(*c);
+        else
+            Log::Error(fmt::format("{}: {}", Describe(), CheckMethod(target, p.method)));
+    }
+}
+
+namespace detail {
+
+std::string PersistentCallsFromJson(const nlohmann::json& j, std::vector<PersistentCall>& out,
+                                    FieldContext& ctx) {
+    if (j.is_null()) {
+        out.clear();
+        return {};
+    }
+    if (!j.is_array()) return "expected an array of {\"target\": {\"ref\": path}, \"method\": name}";
+    std::vector<PersistentCall> calls;
+    for (size_t i = 0; i < j.size(); ++i) {
+        const auto& item = j[i];
+        const auto where = fmt::format("call {}: ", i);
+        if (!item.is_object() || !item.contains("target") || !item.contains("method") ||
+            !item["method"].is_string())
+            return where + "expected {\"target\": {\"ref\": path}, \"method\": name}";
+        for (auto it = item.begin(); it != item.end(); ++it)
+            if (it.key() != "target" && it.key() != "method")
+                return where + "unknown key '" + it.key() + "'";
+        std::string err;
+        Object* target = ResolveRefJson(item["target"], ctx, err);
+        if (!err.empty()) return where + err;
+        const std::string method = item["method"].get<std::string>();
+        if (auto bad = UIEventBase::CheckMethod(target, method); !bad.empty()) return where + bad;
+        calls.push_back({target, method});
+    }
+    out = std::move(calls);
+    return {};
+}
+
+}  // namespace detail
+}  // namespace sf

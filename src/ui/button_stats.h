@@ -1,0 +1,25 @@
+#pragma once
+// The stats badge of a unit button in the castle battle's bar: its hidden stats panel and the
+// queue badge that the build queue writes.
+#include "platform/core/component.h"
+#include "platform/ui/text.h"
+
+namespace sf {
+
+class buttonStats : public Component {
+    SF_COMPONENT(buttonStats)
+public:
+    Ref<Object> stats;
+    Ref<Object> BuildQueueVisuals;
+    Ref<Text> BuildQueueText;
+
+    void Start() override;
+
+    template <class R>
+    void Describe(R& r) {
+        r("BuildQueueVisuals", BuildQueueVisuals);
+        r("BuildQueueText", BuildQueueText);
+    }
+};
+
+}  // namespace sf

@@ -1,0 +1,53 @@
+#include "services/notification_ui.h"
+
+#include "platform/ui/text.h"
+#include "support/engine_fixture.h"
+
+namespace sf {
+namespace {
+
+class NotificationTest : public test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        window = Object::Create("window");
+        ui = Object::Create("Notification")->AddComponent<NotificationUI>();
+        ui->_window = window;
+        ui->_text = Object::Create("text", window)->AddComponent<Text>();
+        Step();
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        Time::timeScale = 1.0f;
+    }
+    Object* window = nullptr;
+    NotificationUI* ui = nullptr;
+};
+
+TEST_F(NotificationTest, StartsHiddenAndPausesTheGameWhileShown) {
+    EXPECT_FALSE(ui->IsUIActive());
+    EXPECT_EQ(NotificationUI::Instance.get(), ui);
+    Time::timeScale = 0.5f;
+    NotificationIntegration::ShowNotification("Title", "Hello", "OK");
+    EXPECT_EQ(log->Count("SHOW NOTIFICATION Title |Hello"), 1u);
+    EXPECT_TRUE(ui->IsUIActive());
+    EXPECT_EQ(ui->_text->text, "Hello");
+    EXPECT_EQ(Time::timeScale, 0.0f);
+
+    NotificationIntegration::ShowNotification("Title", "Second", "OK");
+    EXPECT_EQ(ui->_text->text, "Second") << "no queue: the text is replaced";
+
+    ui->OnButtonOk();
+    EXPECT_FALSE(ui->IsUIActive());
+    EXPECT_EQ(Time::timeScale, 1.0f) << "normal speed, whatever it was before";
+}
+
+TEST_F(NotificationTest, WithoutAWindowOnlyTheLogLineIsWritten) {
+    World::Reset();
+    NotificationIntegration::ShowNotification("T", "M", "");
+    EXPECT_EQ(log->Count("SHOW NOTIFICATION T |M"), 1u);
+    EXPECT_EQ(Time::timeScale, 1.0f);
+}
+
+}  // namespace
+}  // namespace sf
