@@ -47,9 +47,7 @@ void BM_NavCrowd(benchmark::State& state) {
         World::Step(kFrame);
         ++frame;
     }
-    state.PauseTiming();
     World::Reset();
-    state.ResumeTiming();
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_NavCrowd)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);

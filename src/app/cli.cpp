@@ -24,11 +24,12 @@ void AddSessionOptions(CLI::App& cmd, SessionOptions& o, uint64_t& seed) {
 int RunScene(SessionOptions o, uint64_t seed, bool seedGiven, const std::string& scene, int frames) {
     if (seedGiven) o.seed = seed;
     StartSession(o);
-    if (!SceneManager::LoadSceneNow(scene)) {
+    if (!SceneManager::Has(scene)) {
         std::fprintf(stderr, "stickfield: no scene named '%s'\n", scene.c_str());
         EndSession();
         return 2;
     }
+    SceneManager::LoadSceneNow(scene);
     const int stepped = RunHeadless(frames);
     std::printf("ran %d frames of scene %s headless\n", stepped, scene.c_str());
     EndSession();
@@ -61,6 +62,16 @@ int RunCommandLine(int argc, char** argv) {
     SimulateOptions simOpts;
     auto* simulate = AddSimulateCommand(app, simOpts);
 
+    // Name an unknown command instead of saying that one is missing.
+    if (argc > 1 && argv[1][0] != '-') {
+        const std::string first = argv[1];
+        bool known = false;
+        for (const CLI::App* sub : app.get_subcommands({})) known = known || sub->check_name(first);
+        if (!known) {
+            std::fprintf(stderr, "stickfield: unknown command '%s' (see --help)\n", first.c_str());
+            return 2;
+        }
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -2,15 +2,29 @@
 
 #include "platform/core/log.h"
 #include "platform/core/object.h"
+#include "platform/core/resources.h"
 #include "platform/core/scene_manager.h"
+#include "platform/physics/mouse_events.h"
 
 namespace sf {
 
+namespace {
+// A scene held as one template under assets/Scenes/.
+void BuildFromTemplate(const char* path) {
+    if (Object* proto = Resources::Load(path)) Instantiate(proto);
+}
+}  // namespace
+
 void RegisterScenes() {
-    // An empty stage; the runner starts here until the battle scenes exist.
+    // An empty stage for trying engine pieces by hand.
     SceneManager::Register("Sandbox", [] {
         Object::Create("Main Camera");
         Log::Info("scene Sandbox ready");
+    });
+    // The battle scene of the formation battle.
+    SceneManager::Register("Game", [] {
+        BuildFromTemplate("Scenes/Game");
+        MouseEvents::Enable();  // formation cells are tapped through their colliders
     });
 }
 

@@ -45,7 +45,8 @@ Routine archer::Shoot() {
     Object* proto = arrow.get();
     Object* spawner = arrowSpawner.get();
     if (proto && spawner) {
-        Object* a = Instantiate(proto, spawner->transform().position(), spawner->transform().rotation());
+        Object* a =
+            Instantiate(proto, spawner->transform().position(), spawner->transform().rotation());
         newArrow = a;
         if (Arrow* c = a->GetComponent<Arrow>()) c->arrowOwner = &gameObject();
     }
@@ -70,11 +71,14 @@ void archer::LateUpdate() {
     const float d = glm::distance(from, aim);
     shootingForce = d;
     if (Rigidbody* body = flying->GetComponent<Rigidbody>())
-        body->AddForce(transform().TransformDirection(LaunchForce(d, aim.y - from.y)), ForceMode::Force);
+        body->AddForce(transform().TransformDirection(LaunchForce(d, aim.y - from.y)),
+                       ForceMode::Force);
     addArrowForce = false;
 }
 
-void Arrow::Awake() { World::Destroy(&gameObject(), kArrowLifetime); }
+void Arrow::Awake() {
+    World::Destroy(&gameObject(), kArrowLifetime);
+}
 
 void Arrow::OnTriggerEnter(Collider& other) {
     if (stuck_) return;  // it sticks into the first unit only

@@ -9,7 +9,7 @@ namespace sf {
 
 class archer : public Component {
     SF_COMPONENT(archer)
-public:
+  public:
     Ref<Object> arrow;  // template
     Ref<Object> arrowSpawner;
     Ref<Object> animationArrow;
@@ -36,20 +36,20 @@ public:
     // archer's own axes.
     static glm::vec3 LaunchForce(float distance, float rise);
 
-private:
+  private:
     Routine Shoot();
     float CycleFraction() const;
 };
 
 class Arrow : public Component {
     SF_COMPONENT(Arrow)
-public:
+  public:
     Ref<Object> arrowOwner;
 
     void Awake() override;
     void OnTriggerEnter(Collider& other) override;
 
-private:
+  private:
     bool stuck_ = false;
 };
 

@@ -7,7 +7,7 @@ namespace sf {
 
 class PlayerCastleVisuals : public Component {
     SF_COMPONENT(PlayerCastleVisuals)
-public:
+  public:
     static inline Ref<PlayerCastleVisuals> Instance;
 
     Ref<Object> DefensePosPlayer;
@@ -24,7 +24,7 @@ public:
 
 class EnemyCastleVisuals : public Component {
     SF_COMPONENT(EnemyCastleVisuals)
-public:
+  public:
     static inline Ref<EnemyCastleVisuals> Instance;
 
     Ref<Object> DefensePosOpponent;
@@ -32,7 +32,9 @@ public:
     void Start() override { Instance = this; }
 
     template <class R>
-    void Describe(R& r) { r("DefensePosOpponent", DefensePosOpponent); }
+    void Describe(R& r) {
+        r("DefensePosOpponent", DefensePosOpponent);
+    }
 };
 
 }  // namespace sf

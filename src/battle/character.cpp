@@ -30,7 +30,8 @@ void Character::Start() {
     animators.clear();
     for (Animator* a : gameObject().GetComponentsInChildren<Animator>(true)) animators.push_back(a);
     if (NavAgent* a = agent.get()) {
-        if (a->stoppingDistance < kMinStoppingDistance) a->stoppingDistance = kStoppingDistanceFallback;
+        if (a->stoppingDistance < kMinStoppingDistance)
+            a->stoppingDistance = kStoppingDistanceFallback;
         defaultStoppingDistance = a->stoppingDistance;
     }
     Transform* h = transform().Find("Health");
@@ -60,7 +61,8 @@ void Character::Update() {
 void Character::Die() {
     const glm::vec3 pos = transform().position();
     if (Object* effect = dieParticles.get())
-        Instantiate(effect, pos + glm::vec3(0.0f, kDeathEffectHeight, 0.0f), transform().rotation());
+        Instantiate(effect, pos + glm::vec3(0.0f, kDeathEffectHeight, 0.0f),
+                    transform().rotation());
     if (GameSounds* sounds = GameSounds::Instance.get()) sounds->PlaySplatSounds(pos);
     if (_isEnemy) {
         ++Manager::enemiesKilled;
@@ -110,12 +112,15 @@ void Character::UnsubscribeOrders() {
     subscriptions_.clear();
 }
 
-void Character::DelayedAttackStart() { Invoke("OnAttackStart", kAttackStartDelay); }
+void Character::DelayedAttackStart() {
+    Invoke("OnAttackStart", kAttackStartDelay);
+}
 
 void Character::OnAttackStart() {
     _action = &Character::ActionAttack;
     if (!agent) agent = GetComponent<NavAgent>();
-    if (NavAgent* a = agent.get()) a->stoppingDistance = defaultStoppingDistance + kAttackStoppingExtra;
+    if (NavAgent* a = agent.get())
+        a->stoppingDistance = defaultStoppingDistance + kAttackStoppingExtra;
     if (ParticleSystem* d = dustEffect.get()) d->gameObject().SetActive(true);
     PlayAnimation("Running");
     SetIsAttacking(false);
@@ -151,7 +156,8 @@ void Character::SetIsAttacking(bool isAttacking) {
 }
 
 void Character::OnSwordAttackSound() {
-    if (GameSounds* sounds = GameSounds::Instance.get()) sounds->PlaySwordSounds(transform().position());
+    if (GameSounds* sounds = GameSounds::Instance.get())
+        sounds->PlaySwordSounds(transform().position());
 }
 
 void Character::OnGoldMinerAttack() {

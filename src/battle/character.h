@@ -20,7 +20,7 @@ namespace sf {
 
 class Character : public Component {
     SF_COMPONENT(Character)
-public:
+  public:
     using Action = void (Character::*)();
 
     UnitTypes UnitType = UnitTypes::GoldMiner;
@@ -136,7 +136,7 @@ public:
     // The damage factor of an attacker kind against a target kind.
     static float DamageMultiplier(UnitTypes attacker, UnitTypes target);
 
-private:
+  private:
     void SubscribeOrders();
     void UnsubscribeOrders();
     void Die();

@@ -13,7 +13,9 @@ namespace {
 const Color kEnemyBar{1.0f, 0.0f, 0.0f, 1.0f};
 const Color kPlayerBar{0.0f, 1.0f, 1.0f, 1.0f};
 
-bool IsGiant(const Object& o) { return o.name().find("Giant") != std::string::npos; }
+bool IsGiant(const Object& o) {
+    return o.name().find("Giant") != std::string::npos;
+}
 }  // namespace
 
 float Character::DamageMultiplier(UnitTypes attacker, UnitTypes target) {
@@ -23,8 +25,9 @@ float Character::DamageMultiplier(UnitTypes attacker, UnitTypes target) {
         float factor;
     };
     static constexpr Row kRows[] = {
-        {U::Archer, U::Bot, 2.0f},       {U::Archer, U::Cavalry, 0.5f}, {U::ShieldKnight, U::Bot, 2.0f},
-        {U::Cavalry, U::Archer, 2.0f},   {U::Skeleton, U::Bot, 6.0f},
+        {U::Archer, U::Bot, 2.0f},       {U::Archer, U::Cavalry, 0.5f},
+        {U::ShieldKnight, U::Bot, 2.0f}, {U::Cavalry, U::Archer, 2.0f},
+        {U::Skeleton, U::Bot, 6.0f},
     };
     for (const Row& r : kRows)
         if (r.attacker == attacker && r.target == target) return r.factor;
@@ -72,7 +75,8 @@ void Character::DealDamage(Object& target) {
 }
 
 void Character::AttackTargetSearch() {
-    currentTarget = sf::AttackTargetSearch(transform().position(), OpponentList(), currentTarget.get());
+    currentTarget =
+        sf::AttackTargetSearch(transform().position(), OpponentList(), currentTarget.get());
 }
 
 void Character::RefreshHealthBar() {

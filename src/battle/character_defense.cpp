@@ -42,7 +42,8 @@ void Character::OnDefenseStart() {
 
 void Character::ActionRunToDefense() {
     AgentSetDestination(defensePos);
-    if (glm::distance(defensePos, transform().position()) >= AgentStoppingDistance() + kArrivalMargin)
+    if (glm::distance(defensePos, transform().position()) >=
+        AgentStoppingDistance() + kArrivalMargin)
         return;
     if (Object* facing = _isEnemy ? PlayerPost() : OpponentPost()) {
         transform().LookAt(facing->transform().position());
@@ -63,7 +64,8 @@ void Character::ActionDefenseIdle() {
 }
 
 void Character::DefenseTargetSearch() {
-    const auto found = sf::DefenseTargetSearch(transform().position(), OpponentList(), currentTarget.get());
+    const auto found =
+        sf::DefenseTargetSearch(transform().position(), OpponentList(), currentTarget.get());
     currentTarget = found.target;
     if (found.nearest > kDefenseEngageDistance && _action == &Character::ActionDefenseIdle) {
         currentTarget = nullptr;

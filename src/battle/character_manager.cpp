@@ -10,6 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "platform/core/time.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/image.h"
 #include "ui/game_sounds.h"
 
@@ -18,16 +19,19 @@ namespace sf {
 SF_REGISTER(CharacterManager);
 
 namespace {
-constexpr int32_t kGoblin = 4;          // deployed directly it comes half as strong again
-constexpr int32_t kGoblinCavalry = 9;   // its template is already large
+constexpr int32_t kGoblin = 4;         // deployed directly it comes half as strong again
+constexpr int32_t kGoblinCavalry = 9;  // its template is already large
 constexpr float kGoldWarningSeconds = 2.0f;
 constexpr float kAddedGoldSeconds = 0.7f;
 
-float ScaleFor(int32_t kind) { return kind == kGoblinCavalry ? 1.7f : 2.0f; }
+float ScaleFor(int32_t kind) {
+    return kind == kGoblinCavalry ? 1.7f : 2.0f;
+}
 
-// TODO(cursor): hand the picture to the platform's pointer cursor once it has one; the hot
-// spot is the picture's corner.
-void SetPointerCursor(const SpriteRef&) {}
+// The hot spot is the picture's corner.
+void SetPointerCursor(const SpriteRef& picture) {
+    Cursor::SetCursor(picture, {0.0f, 0.0f});
+}
 
 Object* FindOrLog(const char* name) {
     Object* o = Object::Find(name);
@@ -81,12 +85,24 @@ void CharacterManager::PlayReadySound() {
     GameSounds* s = GameSounds::Instance.get();
     if (!s || Manager::victory) return;
     switch (selectedUnit) {
-        case 0: s->PlaySoldierReadySound(1.2f); break;
-        case 4: s->PlaySoldierReadySound(0.7f); break;
-        case 5: s->PlayGoblinReadySound(); break;
-        case 6: s->PlayRobotReadySound(); break;
-        case 7: s->PlayWizardReadySound(); break;
-        default: s->PlaySoldierReadySound(1.0f); break;
+        case 0:
+            s->PlaySoldierReadySound(1.2f);
+            break;
+        case 4:
+            s->PlaySoldierReadySound(0.7f);
+            break;
+        case 5:
+            s->PlayGoblinReadySound();
+            break;
+        case 6:
+            s->PlayRobotReadySound();
+            break;
+        case 7:
+            s->PlayWizardReadySound();
+            break;
+        default:
+            s->PlaySoldierReadySound(1.0f);
+            break;
     }
 }
 

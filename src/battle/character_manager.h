@@ -14,7 +14,7 @@ namespace sf {
 
 class CharacterManager : public Component {
     SF_COMPONENT(CharacterManager)
-public:
+  public:
     using BuildAction = void (CharacterManager::*)();
 
     Ref<Object> newUnitEffect;  // effect template
@@ -84,7 +84,7 @@ public:
         r.Method("addCharacterButtons", &CharacterManager::addCharacterButtons);
     }
 
-private:
+  private:
     Routine GoldWarning();
     Routine AddedGold(int32_t amount);
     void PlayReadySound();

@@ -19,7 +19,7 @@ namespace {
 template <class T>
 T* At(const std::vector<Ref<T>>& list, int32_t i) {
     return i >= 0 && static_cast<size_t>(i) < list.size() ? list[static_cast<size_t>(i)].get()
-                                                           : nullptr;
+                                                          : nullptr;
 }
 
 // The bar button's troop index, from its name.
@@ -173,7 +173,8 @@ void CharacterManager::selectUnit(int32_t unit) {
     if (highlightSelectedButton) {
         const int32_t n = std::min(AvailableUnitTypes(), static_cast<int32_t>(troops.size()));
         for (int32_t i = 0; i < n; ++i)
-            if (Button* b = troops[static_cast<size_t>(i)].button.get()) SetOutline(&b->gameObject(), false);
+            if (Button* b = troops[static_cast<size_t>(i)].button.get())
+                SetOutline(&b->gameObject(), false);
         SetOutline(EventSystem::currentSelectedGameObject(), true);
     }
     selectedUnit = unit;

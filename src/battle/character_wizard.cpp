@@ -9,8 +9,8 @@ namespace sf {
 
 namespace {
 constexpr float kMinSummonFps = 14.0f;
-constexpr float kSummonLead = 0.5f;      // before the first skeleton and after the last
-constexpr float kSummonSeconds = 4.0f;   // whatever the count
+constexpr float kSummonLead = 0.5f;     // before the first skeleton and after the last
+constexpr float kSummonSeconds = 4.0f;  // whatever the count
 constexpr float kSkeletonScale = 1.7f;
 }  // namespace
 
@@ -39,8 +39,8 @@ bool Character::CanSummon() const {
     if (!(HUDFPS::fps > kMinSummonFps)) return false;
     if (Animator* a = FirstAnimator(); a && a->GetBool("Attacking")) return false;
     Object* target = currentTarget.get();
-    return !target ||
-           glm::distance(target->transform().position(), transform().position()) >= minAttackDistance;
+    return !target || glm::distance(target->transform().position(), transform().position()) >=
+                          minAttackDistance;
 }
 
 void Character::CreateSkeleton() {

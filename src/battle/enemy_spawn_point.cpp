@@ -23,8 +23,10 @@ void EnemySpawnPoint::Start() {
 }
 
 UnitTypes EnemySpawnPoint::ResolveKind(UnitTypes kind) {
-    if (kind == UnitTypes::Random) kind = static_cast<UnitTypes>(Random::Range(0, kKindsBeforeSkeleton));
-    if (kind == UnitTypes::Random || kind == UnitTypes::GoldMinerAlien || kind == UnitTypes::GoldMiner)
+    if (kind == UnitTypes::Random)
+        kind = static_cast<UnitTypes>(Random::Range(0, kKindsBeforeSkeleton));
+    if (kind == UnitTypes::Random || kind == UnitTypes::GoldMinerAlien ||
+        kind == UnitTypes::GoldMiner)
         kind = UnitTypes::Goblin;
     return kind;
 }

@@ -10,7 +10,7 @@ namespace sf {
 
 class EnemySpawnPoint : public Component {
     SF_COMPONENT(EnemySpawnPoint)
-public:
+  public:
     UnitTypes _unitType = UnitTypes::GoldMiner;
     std::optional<UnitInfo> _currentUnitInfo;
 

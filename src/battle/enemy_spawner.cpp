@@ -33,9 +33,9 @@ void EnemySpawner::Start() {
 }
 
 UnitTypes EnemySpawner::ChooseKind() {
-    const bool miner =
-        static_cast<int32_t>(GameModel::LiveCount(GameModel::EnemyGoldCollectors)) < _minGoldMiners ||
-        Random::value() > _additionalGoldMinerChance;
+    const bool miner = static_cast<int32_t>(GameModel::LiveCount(GameModel::EnemyGoldCollectors)) <
+                           _minGoldMiners ||
+                       Random::value() > _additionalGoldMinerChance;
     if (miner || _unitTypes.empty())
         return GameModel::Level() == 2 ? UnitTypes::GoldMinerAlien : UnitTypes::GoldMiner;
     return _unitTypes[static_cast<size_t>(Random::Range(0, static_cast<int>(_unitTypes.size())))];
@@ -62,7 +62,8 @@ void EnemySpawner::Update() {
     if (Gold > 0.0f) SpawnUnit();
     StartBuildNextUnit();  // a unit that could not be paid for is dropped
     const double now = Time::timeSinceLevelLoad;
-    if (static_cast<int32_t>(GameModel::LiveCount(GameModel::EnemyTroops)) > _neededTroopsToAttack &&
+    if (static_cast<int32_t>(GameModel::LiveCount(GameModel::EnemyTroops)) >
+            _neededTroopsToAttack &&
         now > static_cast<double>(_lastAttackTime) + _attackInterval) {
         Log::Info("A.I. Attack~!!");
         GameModel::OnOpponentSelectAttackInvoke();

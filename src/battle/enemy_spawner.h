@@ -11,7 +11,7 @@ namespace sf {
 
 class EnemySpawner : public Component {
     SF_COMPONENT(EnemySpawner)
-public:
+  public:
     static inline float Gold = 100.0f;
     static inline Ref<EnemySpawner> Instance;
 
@@ -49,7 +49,7 @@ public:
     void StartBuildNextUnit();
     void SpawnUnit();
 
-private:
+  private:
     UnitTypes ChooseKind();
 };
 

@@ -21,7 +21,9 @@ constexpr int kMinHurt = 7;
 constexpr int kMaxHurt = 14;
 constexpr float kEmitPeriod = 2.0f;
 
-int DrawHurt() { return Random::Range(kMinHurt, kMaxHurt + 1); }
+int DrawHurt() {
+    return Random::Range(kMinHurt, kMaxHurt + 1);
+}
 }  // namespace
 
 void EnergyBall::Start() {

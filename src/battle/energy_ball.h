@@ -7,7 +7,7 @@ namespace sf {
 
 class EnergyBall : public Component {
     SF_COMPONENT(EnergyBall)
-public:
+  public:
     float _timer = 0.0f;
     bool _isEnemy = false;  // true: it hunts player units
     Ref<Object> currentTarget;
@@ -25,13 +25,13 @@ public:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     void Hit(Object& target);
 };
 
 class ShootEnergyBall : public Component {
     SF_COMPONENT(ShootEnergyBall)
-public:
+  public:
     float _timer = 0.0f;
 
     void Update() override;

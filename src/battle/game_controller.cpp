@@ -46,10 +46,11 @@ void GameController::OnBattlePlay() {
                                                   "OK");
         return;
     }
-    GameFactory::CreateSceneObject("EnemyArmies/EnemyArmyLevel" + std::to_string(GameModel::Level()),
-                                   glm::vec3(0.0f));
+    GameFactory::CreateSceneObject(
+        "EnemyArmies/EnemyArmyLevel" + std::to_string(GameModel::Level()), glm::vec3(0.0f));
     if (GameUI* ui = GameUI::Instance.get()) ui->SetBattleUI();
-    if (FormationButtonsVisuals* grid = FormationButtonsVisuals::Instance.get()) grid->HideButtons();
+    if (FormationButtonsVisuals* grid = FormationButtonsVisuals::Instance.get())
+        grid->HideButtons();
     Invoke("SetFightOrder", 0.22f);
     SetCameraEnabled(true);
     _action = &GameController::ActionGame;
@@ -107,9 +108,13 @@ void GameController::SetYouLostUI() {
     if (GameUI* ui = GameUI::Instance.get()) ui->SetYouLostUI();
 }
 
-void GameController::ShowInterstitial() { InterstitialIntegration::ShowInterstial(); }
+void GameController::ShowInterstitial() {
+    InterstitialIntegration::ShowInterstial();
+}
 
-void GameController::ReloadLevel() { SceneManager::LoadScene("Game"); }
+void GameController::ReloadLevel() {
+    SceneManager::LoadScene("Game");
+}
 
 void GameController::OnRestart() {
     if (GameUI* ui = GameUI::Instance.get()) ui->SetBlackOverlay();

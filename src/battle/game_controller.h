@@ -9,7 +9,7 @@ namespace sf {
 
 class GameController : public Component {
     SF_COMPONENT(GameController)
-public:
+  public:
     using Action = void (GameController::*)();
 
     Action _action = &GameController::ActionSetupFormation;
@@ -57,7 +57,7 @@ public:
         r.Method("ReloadLevel", &GameController::ReloadLevel);
     }
 
-private:
+  private:
     void SetCameraEnabled(bool on);
     void OnVictory();
 };

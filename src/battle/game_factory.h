@@ -9,7 +9,7 @@ namespace sf {
 class Object;
 
 class GameFactory {
-public:
+  public:
     // Logs the path first. Unrotated.
     static Object* CreateSceneObject(std::string_view path, const glm::vec3& position);
     static Object* CreateSceneObject(std::string_view path, const glm::vec3& position,

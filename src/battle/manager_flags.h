@@ -6,7 +6,7 @@
 namespace sf {
 
 class Manager {
-public:
+  public:
     static inline bool gameOver = false;
     static inline bool victory = false;
     static inline int32_t enemiesKilled = 0;

@@ -10,7 +10,7 @@ namespace sf {
 
 class NotificationUI : public Component {
     SF_COMPONENT(NotificationUI)
-public:
+  public:
     static inline Ref<NotificationUI> Instance;
 
     Ref<Object> _window;
@@ -31,7 +31,7 @@ public:
 };
 
 class NotificationIntegration {
-public:
+  public:
     // The title only reaches the log; buttonText is not used.
     static void ShowNotification(const std::string& title, const std::string& mainText,
                                  const std::string& buttonText);

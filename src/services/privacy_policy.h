@@ -8,7 +8,7 @@ namespace sf {
 
 class PrivacyPolicy : public Component {
     SF_COMPONENT(PrivacyPolicy)
-public:
+  public:
     static inline Ref<PrivacyPolicy> Instance;
 
     Ref<Object> _UI;           // the privacy window

@@ -8,7 +8,7 @@ namespace sf {
 
 class ButtonSelectCharacter : public Component {
     SF_COMPONENT(ButtonSelectCharacter)
-public:
+  public:
     Ref<Object> _unitSelectSquare;
     int32_t index = 0;
     Ref<Text> _priceText;
@@ -32,7 +32,7 @@ public:
 // Shows how far the unit being built has come.
 class CharacterBuildSliderProgress : public Component {
     SF_COMPONENT(CharacterBuildSliderProgress)
-public:
+  public:
     Ref<Slider> _slider;
 
     void Update() override;

@@ -8,7 +8,7 @@ namespace sf {
 
 class buttonStats : public Component {
     SF_COMPONENT(buttonStats)
-public:
+  public:
     Ref<Object> stats;
     Ref<Object> BuildQueueVisuals;
     Ref<Text> BuildQueueText;

@@ -9,7 +9,7 @@ namespace sf {
 
 class FormationButtonsVisuals : public Component {
     SF_COMPONENT(FormationButtonsVisuals)
-public:
+  public:
     static constexpr const char* kCellTemplate = "Game/FormationButton";
 
     int32_t _buttonsX = 7;
@@ -36,7 +36,7 @@ public:
 // One cell; it needs a collider so that a pointer ray can hit it.
 class FormationButton : public Component {
     SF_COMPONENT(FormationButton)
-public:
+  public:
     // Called by name when the pointer goes down on the cell's collider.
     void OnMouseDown();
     // Whether a tap on the battle ground must be ignored now (consent screens, a notification,

@@ -50,6 +50,8 @@ void GameUI::SetPausedUI() {
     Show(_pauseUI, true);
 }
 
-void GameUI::SetBlackOverlay() { Show(_blackLoadingOverlay, true); }
+void GameUI::SetBlackOverlay() {
+    Show(_blackLoadingOverlay, true);
+}
 
 }  // namespace sf

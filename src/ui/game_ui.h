@@ -8,7 +8,7 @@ namespace sf {
 
 class GameUI : public Component {
     SF_COMPONENT(GameUI)
-public:
+  public:
     static inline Ref<GameUI> Instance;
 
     Ref<Object> _gameUI;
@@ -47,7 +47,7 @@ public:
         r.Method("SetPausedUI", &GameUI::SetPausedUI);
     }
 
-private:
+  private:
     void HideMainPanels();
 };
 

@@ -10,7 +10,7 @@ class Text;
 
 class HUDFPS : public Component {
     SF_COMPONENT(HUDFPS)
-public:
+  public:
     static inline float fps = 0.0f;
 
     float updateInterval = 0.5f;
@@ -24,7 +24,7 @@ public:
     void Update() override;
     void OnDestroy() override { fps = 0.0f; }
 
-private:
+  private:
     float accum_ = 0.0f;
     int frames_ = 0;
     float timeLeft_ = 0.0f;

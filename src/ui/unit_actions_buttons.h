@@ -9,7 +9,7 @@ namespace sf {
 
 class UnitActionsButtons : public Component {
     SF_COMPONENT(UnitActionsButtons)
-public:
+  public:
     Color _colorSelected{1, 1, 1, 1};
     Color _colorSelectable{1, 1, 1, 1};
     Ref<Image> _imageAttack;

@@ -10,7 +10,7 @@ namespace sf {
 
 class UnitsSelectUI : public Component {
     SF_COMPONENT(UnitsSelectUI)
-public:
+  public:
     std::vector<Ref<Object>> _unitsSelect;
     std::vector<Ref<Object>> _unitsButtons;
     static inline Ref<UnitsSelectUI> Instance;

@@ -11,16 +11,6 @@ namespace sf {
 
 SF_REGISTER(AmbientLightSettings);
 
-namespace {
-const char* FogModeName(FogMode m) {
-    switch (m) {
-        case FogMode::Linear: return "Linear";
-        case FogMode::Exponential: return "Exponential";
-        default: return "ExponentialSquared";
-    }
-}
-}  // namespace
-
 void AmbientLightSettings::Start() {
     Camera* cam = Camera::main();
     if (cam) cam->backgroundColor = backgroundColor;
@@ -37,7 +27,7 @@ void AmbientLightSettings::Start() {
     RenderSettings::fogStartDistance = fogStart;
     RenderSettings::fogEndDistance = fogEnd;
     RenderSettings::fogDensity = _fogDensity;
-    Log::Info(std::string("Fog mode ") + FogModeName(RenderSettings::fogMode));
+    Log::Info("Fog mode " + std::string(RenderSettings::FogModeName(RenderSettings::fogMode)));
     // Scene files count the background modes from 1; the camera's enum counts from 0.
     if (cam) cam->clearFlags = static_cast<CameraClearFlags>(std::clamp(_backgroundType, 1, 4) - 1);
     if (_backgroundType == 1 && !_skyboxMaterial.empty()) RenderSettings::skybox = _skyboxMaterial;

@@ -89,7 +89,8 @@ class CliTest : public ::testing::Test {
 TEST_F(CliTest, HelpListsTheCommands) {
     const Outcome o = Run({"--help"});
     EXPECT_EQ(o.exitCode, 0);
-    for (const char* command : {"run", "play"}) EXPECT_NE(o.out.find(command), std::string::npos) << o.out;
+    for (const char* command : {"run", "play"})
+        EXPECT_NE(o.out.find(command), std::string::npos) << o.out;
     const Outcome run = Run({"run", "--help"});
     EXPECT_EQ(run.exitCode, 0);
     for (const char* option : {"--headless", "--scene", "--frames", "--seed", "--data-dir"})

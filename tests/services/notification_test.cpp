@@ -7,7 +7,7 @@ namespace sf {
 namespace {
 
 class NotificationTest : public test::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         window = Object::Create("window");

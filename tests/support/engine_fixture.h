@@ -12,6 +12,12 @@
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
+#include "platform/audio/audio_backend.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/input/input.h"
+#include "platform/render/quality_settings.h"
+#include "platform/render/render_settings.h"
 
 namespace sf::test {
 
@@ -24,11 +30,23 @@ protected:
         Application::SetEditor(false);
         Application::ResetQuit();
         Random::InitState(1);
+        ResetEngineStatics();
     }
     void TearDown() override {
         World::Reset();
         Resources::ClearCache();
         SceneManager::ClearRegistry();
+        ResetEngineStatics();
+    }
+
+    // Engine state that outlives objects and would leak from one test into the next.
+    static void ResetEngineStatics() {
+        Input::Reset();
+        RenderSettings::Reset();
+        QualitySettings::Reset();
+        AudioListener::volume = 1.0f;
+        AudioClip::ClearCache();
+        SetAudioBackend(nullptr);
     }
 
     static constexpr float kFrame = 1.0f / 60.0f;

@@ -8,7 +8,7 @@ namespace sf {
 namespace {
 
 class HudFpsTest : public test::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         HUDFPS::fps = 0.0f;

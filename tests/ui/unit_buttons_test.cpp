@@ -11,7 +11,7 @@ namespace sf {
 namespace {
 
 class UnitButtonsTest : public test::FormationTest {
-protected:
+  protected:
     struct UnitButton {
         Object* root;
         ButtonSelectCharacter* select;
@@ -81,7 +81,7 @@ TEST_F(UnitButtonsTest, PressingAKindSelectsItAndMovesTheFrame) {
 }
 
 class OrderButtonsTest : public test::FormationTest {
-protected:
+  protected:
     void SetUp() override {
         FormationTest::SetUp();
         Build();

@@ -1,11 +1,15 @@
 #include "app/simulator/stress_field.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "battle/castle_visuals.h"
 #include "battle/character.h"
 #include "model/game_model.h"
 #include "model/units_registry.h"
+#include "platform/core/prefs.h"
 #include "platform/core/resources.h"
 #include "platform/nav/nav_surface.h"
 
@@ -24,6 +28,11 @@ Object* Anchor(const char* name, float x) {
 }
 
 }  // namespace
+
+void OpenScratchPrefs() {
+    std::string dir = (std::filesystem::temp_directory_path() / "stickfield-stress-XXXXXX").string();
+    if (mkdtemp(dir.data())) PlayerPrefs::Open(dir);
+}
 
 bool BuildStressField(int n) {
     UnitsRegistry::Init();

@@ -5,6 +5,9 @@
 
 namespace sf {
 
+// Points the preference store at a fresh scratch folder: measuring runs never touch the
+// player's data.
+void OpenScratchPrefs();
 // Builds the field and the armies in the active world; false when a unit template is missing.
 bool BuildStressField(int unitsPerSide);
 // Gives both sides the attack order (call after the units' first frame).

@@ -14,8 +14,8 @@ namespace sf {
 int RunStress(int n, uint64_t seed) {
     SessionOptions session;
     session.seed = seed;
-    session.dataDir = "";  // preferences are not touched beyond opening the store
     StartSession(session);
+    OpenScratchPrefs();
     if (!BuildStressField(n)) {
         std::fprintf(stderr, "stickfield: the unit templates did not load\n");
         EndSession();

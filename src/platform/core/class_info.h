@@ -119,8 +119,11 @@ struct ClassRecorder {
 
 // Applies the defaults given in Describe to a fresh instance.
 struct DefaultsApplier {
+    // Plain structs in a field list take the defaults of their own list.
     template <class F>
-    void operator()(const char*, F&) {}
+    void operator()(const char*, F& field) {
+        if constexpr (requires { field.Describe(*this); }) field.Describe(*this);
+    }
     template <class F, class D>
     void operator()(const char*, F& field, const D& def) {
         field = static_cast<F>(def);

@@ -79,6 +79,7 @@ private:
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not
     bool destroyQueued_ = false;
     bool inUpdateList_ = false;
+    bool inAwake_ = false;
 };
 
 template <class T>

@@ -6,6 +6,7 @@
 //   for its root) or {"template": "Units/Archer"} (another template's root), or null;
 //   plain structs with their own Describe as JSON objects.
 #include <glm/glm.hpp>
+#include <limits>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
 #include <type_traits>
@@ -26,7 +27,23 @@ Object* ResolveRefJson(const nlohmann::json& j, FieldContext& ctx, std::string& 
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
     static std::string FromJson(const nlohmann::json& j, T& v, FieldContext&) {
-        if (!j.is_number()) return "expected a number";
+        if constexpr (std::is_integral_v<T>) {
+            // Whole numbers only, and only those the field can hold.
+            if (!j.is_number_integer()) return "expected a number with no fraction";
+            if (j.is_number_unsigned()) {
+                const auto u = j.get<uint64_t>();
+                if (u > static_cast<uint64_t>(std::numeric_limits<T>::max())) return "number out of range";
+            } else {
+                const auto i = j.get<int64_t>();
+                if (i < 0 && std::is_unsigned_v<T>) return "number out of range";
+                if constexpr (std::is_signed_v<T>)
+                    if (i < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
+                        i > static_cast<int64_t>(std::numeric_limits<T>::max()))
+                        return "number out of range";
+            }
+        } else if (!j.is_number()) {
+            return "expected a number";
+        }
         v = j.get<T>();
         return {};
     }
@@ -95,10 +112,14 @@ struct FieldTraits<glm::quat> {
 };
 
 template <class T>
+void ApplyDefaults(T& value);
+
+template <class T>
 struct FieldTraits<std::vector<T>> {
     static std::string FromJson(const nlohmann::json& j, std::vector<T>& v, FieldContext& c) {
         if (!j.is_array()) return "expected an array";
         std::vector<T> out(j.size());
+        for (auto& item : out) ApplyDefaults(item);
         for (size_t i = 0; i < j.size(); ++i)
             if (auto err = FieldTraits<T>::FromJson(j[i], out[i], c); !err.empty())
                 return "item " + std::to_string(i) + ": " + err;
@@ -148,6 +169,14 @@ template <class T>
 concept DescribedStruct = !std::is_base_of_v<Component, T> && requires(T& t, detail::DefaultsApplier& d) {
     t.Describe(d);
 };
+
+template <class T>
+void ApplyDefaults(T& value) {
+    if constexpr (DescribedStruct<T>) {
+        detail::DefaultsApplier d;
+        value.Describe(d);
+    }
+}
 
 template <class T>
 const std::vector<FieldInfo>& StructFields() {

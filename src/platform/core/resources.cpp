@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -72,7 +73,16 @@ struct PendingFields {
     const nlohmann::json* json;
 };
 
+void CheckNodeKeys(const nlohmann::json& j) {
+    static const char* const kKeys[] = {"name",  "tag",        "layer",    "active",  "position",
+                                        "rotation", "scale", "components", "children", "template"};
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (std::find(std::begin(kKeys), std::end(kKeys), it.key()) == std::end(kKeys))
+            throw LoadError(fmt::format("unknown key '{}'", it.key()));
+}
+
 void ApplyNodeProperties(Object& o, const nlohmann::json& j) {
+    CheckNodeKeys(j);
     o.SetName(Get<std::string>(j, "name", o.name()));
     o.SetTag(Get<std::string>(j, "tag", o.tag()));
     o.SetLayer(Get<int>(j, "layer", o.layer()));
@@ -92,18 +102,26 @@ const ClassInfo& ClassOf(const nlohmann::json& c) {
     return *cls;
 }
 
-Object* BuildNode(const nlohmann::json& j, Object* parent, std::vector<PendingFields>& pending) {
+}  // namespace
+Object* LoadNested(std::string_view path, std::string& err);
+namespace {
+
+// `root` receives the first object made, so a failure further down can destroy the lot.
+Object* BuildNode(const nlohmann::json& j, Object* parent, std::vector<PendingFields>& pending,
+                  Object*& root) {
     if (!j.is_object()) throw LoadError("an object node must be a JSON object");
     Object* o;
     if (j.contains("template")) {
         const std::string path = Get<std::string>(j, "template", "");
-        Object* nested = Resources::Load(path);
-        if (!nested) throw LoadError(fmt::format("nested template '{}' did not load", path));
+        std::string err;
+        Object* nested = LoadNested(path, err);
+        if (!nested) throw LoadError(fmt::format("nested template '{}': {}", path, err));
         o = ClonePrototype(nested, parent);
     } else {
         o = World::NewObject("GameObject", true);
         if (parent) o->SetParent(parent, false);
     }
+    if (!root) root = o;
     ApplyNodeProperties(*o, j);
     if (j.contains("components")) {
         if (!j["components"].is_array()) throw LoadError("\"components\" must be an array");
@@ -119,7 +137,7 @@ Object* BuildNode(const nlohmann::json& j, Object* parent, std::vector<PendingFi
     }
     if (j.contains("children")) {
         if (!j["children"].is_array()) throw LoadError("\"children\" must be an array");
-        for (const auto& child : j["children"]) BuildNode(child, o, pending);
+        for (const auto& child : j["children"]) BuildNode(child, o, pending, root);
     }
     return o;
 }
@@ -176,8 +194,9 @@ Object* Clone(Object* original, Object* parent, bool prototype) {
 bool Component::isDestroyed() const { return destroyQueued_; }
 
 Object* LoadTemplateRoot(std::string_view path, std::string& err) {
-    Object* o = Resources::Load(path);
-    if (!o) err = fmt::format("template '{}' did not load", path);
+    std::string why;
+    Object* o = LoadNested(path, why);
+    if (!o) err = fmt::format("template '{}': {}", path, why);
     return o;
 }
 
@@ -199,57 +218,89 @@ std::string Resources::FilePath(std::string_view path) {
     return Application::assetsPath() + "/" + std::string(path) + ".json";
 }
 
-Object* Resources::LoadFromJson(const nlohmann::json& j, std::string_view source) {
+namespace {
+
+// Builds a prototype, or gives the reason it cannot be built (already naming `source`).
+Object* BuildPrototype(const nlohmann::json& j, std::string_view source, std::string& err) {
     std::vector<PendingFields> pending;
     Object* root = nullptr;
     try {
         LoadContext ctx;
         // Build the whole tree first: field references may point anywhere inside it.
-        root = BuildNode(j, nullptr, pending);
+        BuildNode(j, nullptr, pending, root);
         ctx.root = root;
         for (auto& p : pending) ApplyFields(p, ctx);
         return root;
     } catch (const LoadError& e) {
-        Log::Error(fmt::format("template {}: {}", source, e.what()));
+        err = fmt::format("{}: {}", source, e.what());
     } catch (const nlohmann::json::exception& e) {
-        Log::Error(fmt::format("template {}: {}", source, e.what()));
+        err = fmt::format("{}: {}", source, e.what());
     }
     if (root) World::Destroy(root);
     return nullptr;
 }
 
-Object* Resources::LoadFromText(std::string_view text, std::string_view source) {
+Object* ParsePrototype(std::string_view text, std::string_view source, std::string& err) {
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
-        Log::Error(fmt::format("template {}: malformed JSON: {}", source, e.what()));
+        err = fmt::format("{}: malformed JSON: {}", source, e.what());
         return nullptr;
     }
-    return LoadFromJson(j, source);
+    return BuildPrototype(j, source, err);
 }
 
-Object* Resources::Load(std::string_view path) {
+// Loading by path without logging: nested templates pass the reason up, so a failure deep
+// down is still one line, naming every file on the way.
+Object* LoadQuietly(std::string_view path, std::string& err) {
     const std::string key(path);
     if (auto it = Cache().find(key); it != Cache().end() && it->second) return it->second.get();
-    const std::string file = FilePath(path);
+    const std::string file = Resources::FilePath(path);
     for (auto& p : loadStack)
         if (p == key) {
-            Log::Error(fmt::format("template {}: includes itself", file));
+            err = fmt::format("{}: includes itself", file);
             return nullptr;
         }
     std::ifstream in(file);
     if (!in) {
-        Log::Error(fmt::format("template {}: no such file", file));
+        err = fmt::format("{}: no such file", file);
         return nullptr;
     }
     std::stringstream ss;
     ss << in.rdbuf();
     loadStack.push_back(key);
-    Object* root = LoadFromText(ss.str(), file);
+    Object* root = ParsePrototype(ss.str(), file, err);
     loadStack.pop_back();
     if (root) Cache()[key] = root;
     return root;
+}
+
+Object* Logged(Object* result, const std::string& err) {
+    if (!result) Log::Error("template " + err);
+    return result;
+}
+
+}  // namespace
+
+Object* LoadNested(std::string_view path, std::string& err) { return LoadQuietly(path, err); }
+
+Object* Resources::LoadFromJson(const nlohmann::json& j, std::string_view source) {
+    std::string err;
+    Object* root = BuildPrototype(j, source, err);
+    return Logged(root, err);
+}
+
+Object* Resources::LoadFromText(std::string_view text, std::string_view source) {
+    std::string err;
+    Object* root = ParsePrototype(text, source, err);
+    return Logged(root, err);
+}
+
+Object* Resources::Load(std::string_view path) {
+    std::string err;
+    Object* root = LoadQuietly(path, err);
+    return Logged(root, err);
 }
 
 void Resources::ClearCache() {

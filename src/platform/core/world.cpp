@@ -1,6 +1,7 @@
 #include "platform/core/world.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/invoke.h"
 #include "platform/core/log.h"
@@ -78,28 +79,30 @@ void World::Register(Component* c) {
 void World::Awaken(Object& root) {
     // Awake every component of the tree first, then enable them, as a template is built whole
     // before any of it runs.
-    std::vector<Component*> woken;
+    std::vector<Component*> candidates;
     ForTree(root, [&](Object& o) {
         if (!o.activeInHierarchy()) return;
         for (size_t i = 0; i < o.components_.size(); ++i) {
             Component* c = o.components_[i].get();
-            if (c->awoken_ || c->destroyQueued_) continue;
+            if (c->destroyQueued_) continue;
+            candidates.push_back(c);
+            if (c->awoken_) continue;
             c->awoken_ = true;
             Register(c);
+            c->inAwake_ = true;
             c->Awake();
-            woken.push_back(c);
+            c->inAwake_ = false;
         }
     });
-    ForTree(root, [&](Object& o) {
-        if (!o.activeInHierarchy() || o.destroyQueued_) return;
-        for (size_t i = 0; i < o.components_.size(); ++i) {
-            Component* c = o.components_[i].get();
-            if (c->awoken_ && c->enabled_ && !c->enableCalled_ && !c->destroyQueued_) {
-                c->enableCalled_ = true;
-                c->OnEnable();
-            }
+    // A component whose Awake is still running (it added another) is enabled by the outer call.
+    for (Component* c : candidates) {
+        Object& o = *c->object_;
+        if (o.activeInHierarchy() && !o.destroyQueued_ && c->awoken_ && !c->inAwake_ && c->enabled_ &&
+            !c->enableCalled_ && !c->destroyQueued_) {
+            c->enableCalled_ = true;
+            c->OnEnable();
         }
-    });
+    }
 }
 
 void World::Deactivated(Object& root) {
@@ -168,15 +171,18 @@ void World::Step(float realSeconds) {
     RunStarts();
 
     s.fixedAccumulator += Time::deltaTime;
+    // A capped frame of scaled time needs this many steps at most; more means a stall.
+    const int maxSteps =
+        static_cast<int>(std::ceil(Time::kMaxFrameTime * std::max(Time::timeScale, 0.0f) / Time::fixedDeltaTime)) + 1;
     int steps = 0;
-    while (s.fixedAccumulator >= Time::fixedDeltaTime && steps < 16) {
+    while (s.fixedAccumulator >= Time::fixedDeltaTime && steps < maxSteps) {
         s.fixedAccumulator -= Time::fixedDeltaTime;
         ++steps;
         Time::inFixedStep = true;
         ForEachSystem([](EngineSystem& sys) { sys.FixedStep(Time::fixedDeltaTime); });
         Time::inFixedStep = false;
     }
-    if (steps == 16) s.fixedAccumulator = 0.0;  // never spiral after a long stall
+    if (steps == maxSteps) s.fixedAccumulator = std::min(s.fixedAccumulator, double(Time::fixedDeltaTime));
 
     RunUpdates(false);
     InvokeScheduler::Service();
@@ -224,7 +230,10 @@ void World::DestroyComponentNow(Component* c) {
         c->enableCalled_ = false;
         c->OnDisable();
     }
-    if (c->awoken_) c->OnDestroy();
+    if (c->awoken_) {
+        c->awoken_ = false;
+        c->OnDestroy();
+    }
 }
 
 void World::ProcessDestroyQueue() {
@@ -240,41 +249,49 @@ void World::ProcessDestroyQueue() {
     }
     if (s.destroyQueue.empty() && s.componentDestroyQueue.empty()) return;
 
-    // Teardown hooks first (they may queue more), then free everything at once.
-    for (size_t i = 0; i < s.componentDestroyQueue.size(); ++i) {
-        Component* c = s.componentDestroyQueue[i];
-        if (!c->object_->destroyQueued_) DestroyComponentNow(c);
-    }
-    for (size_t i = 0; i < s.destroyQueue.size(); ++i) {
-        ForTree(*s.destroyQueue[i], [](Object& o) {
-            for (size_t k = 0; k < o.components_.size(); ++k) {
-                Component* c = o.components_[k].get();
-                RoutineScheduler::StopOwnedBy(c);
-                InvokeScheduler::CancelOwnedBy(c);
-                if (c->enableCalled_) {
-                    c->enableCalled_ = false;
-                    c->OnDisable();
+    // Teardown hooks run in rounds: whatever an OnDisable or OnDestroy destroys gets its own
+    // hooks in the next round, and nothing is freed before every round is done.
+    std::vector<Object*> doomedRoots;
+    std::vector<Component*> doomedComponents;
+    while (!s.destroyQueue.empty() || !s.componentDestroyQueue.empty()) {
+        std::vector<Object*> roots;
+        std::vector<Component*> comps;
+        roots.swap(s.destroyQueue);
+        comps.swap(s.componentDestroyQueue);
+        for (Component* c : comps)
+            if (!c->object_->destroyQueued_) DestroyComponentNow(c);
+        for (Object* root : roots)
+            ForTree(*root, [](Object& o) {
+                for (size_t k = 0; k < o.components_.size(); ++k) {
+                    Component* c = o.components_[k].get();
+                    c->destroyQueued_ = true;
+                    RoutineScheduler::StopOwnedBy(c);
+                    InvokeScheduler::CancelOwnedBy(c);
+                    if (c->enableCalled_) {
+                        c->enableCalled_ = false;
+                        c->OnDisable();
+                    }
                 }
-            }
-        });
-    }
-    for (size_t i = 0; i < s.destroyQueue.size(); ++i) {
-        ForTree(*s.destroyQueue[i], [](Object& o) {
-            for (size_t k = 0; k < o.components_.size(); ++k) {
-                Component* c = o.components_[k].get();
-                c->destroyQueued_ = true;
-                if (c->awoken_) {
-                    c->awoken_ = false;
-                    c->OnDestroy();
+            });
+        for (Object* root : roots)
+            ForTree(*root, [](Object& o) {
+                for (size_t k = 0; k < o.components_.size(); ++k) {
+                    Component* c = o.components_[k].get();
+                    if (c->awoken_) {
+                        c->awoken_ = false;
+                        c->OnDestroy();
+                    }
                 }
-            }
-        });
+            });
+        doomedRoots.insert(doomedRoots.end(), roots.begin(), roots.end());
+        doomedComponents.insert(doomedComponents.end(), comps.begin(), comps.end());
     }
+
     auto dead = [](Component* c) { return c->destroyQueued_; };
     for (auto* list : {&s.updates, &s.lateUpdates, &s.guis, &s.pendingStart})
         list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
 
-    for (Component* c : s.componentDestroyQueue) {
+    for (Component* c : doomedComponents) {
         Object* o = c->object_;
         if (o->destroyQueued_) continue;
         auto& comps = o->components_;
@@ -282,16 +299,13 @@ void World::ProcessDestroyQueue() {
                                    [c](const std::unique_ptr<Component>& p) { return p.get() == c; }),
                     comps.end());
     }
-    s.componentDestroyQueue.clear();
-
-    for (Object* root : s.destroyQueue) {
+    for (Object* root : doomedRoots) {
         if (root->parent_ && !root->parent_->destroyQueued_) {
             auto& sib = root->parent_->children_;
             sib.erase(std::remove(sib.begin(), sib.end(), root), sib.end());
             root->parent_ = nullptr;
         }
     }
-    s.destroyQueue.clear();
     auto& objs = s.objects;
     std::vector<std::unique_ptr<Object>> doomed;
     auto keep = std::stable_partition(objs.begin(), objs.end(),
@@ -309,7 +323,12 @@ void World::DestroySceneObjects(bool keepPersistent) {
         if (keepPersistent && obj->dontDestroyOnLoad_) continue;
         Destroy(obj);
     }
-    s.delayedDestroys.clear();
+    // Delayed destructions of what survives the load still fall due.
+    s.delayedDestroys.erase(std::remove_if(s.delayedDestroys.begin(), s.delayedDestroys.end(),
+                                           [](const DelayedDestroy& d) {
+                                               return !d.object || d.object->destroyQueued_;
+                                           }),
+                            s.delayedDestroys.end());
     ProcessDestroyQueue();
 }
 

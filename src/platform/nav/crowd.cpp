@@ -12,6 +12,7 @@ constexpr float kPersonalSpace = 0.15f;  // dodged as if agents were this much w
 constexpr float kStandingGive = 0.2f;   // a standing agent yields this much of a walker's push
 constexpr int kSeparationPasses = 2;
 constexpr float kMinClosingSpeed2 = 0.01f;  // (m/s)²; slower drifts are left to separation
+constexpr float kJoinSlack = 0.05f;         // metres apart at most to join a queue
 
 float Length(glm::vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 float Dot(glm::vec2 a, glm::vec2 b) { return a.x * b.x + a.y * b.y; }
@@ -50,6 +51,7 @@ int Crowd::Add(glm::vec2 p) {
     radius.push_back(0.0f);
     priorityWeight.push_back(1.0f);
     flags.push_back(0);
+    queued_.push_back(0);
     return size() - 1;
 }
 
@@ -67,16 +69,19 @@ void Crowd::Remove(int slot) {
     drop(radius);
     drop(priorityWeight);
     drop(flags);
+    drop(queued_);
 }
 
 void Crowd::Step(float dt, const NavArea& area) {
     if (dt <= 0.0f || position.empty()) return;
     const size_t n = position.size();
     preferred_.resize(n);
+    steered_.resize(n);
     start_.resize(n);
     target_.resize(n);
     give_.resize(n);
     walking_.resize(n);
+    arrived_.resize(n);
     Steer(dt, area);
     Avoid(dt);
     Integrate(dt);
@@ -91,11 +96,13 @@ void Crowd::Steer(float dt, const NavArea& area) {
         start_[i] = position[i];
         preferred_[i] = glm::vec2(0.0f);
         walking_[i] = 0;
+        arrived_[i] = 0;
         target_[i] = area.Clamp(destination[i], radius[i]);
         if ((flags[i] & kHasPath) && !(flags[i] & kStopped)) {
             const glm::vec2 d = target_[i] - position[i];
             const float dist = Length(d);
-            if (dist > std::max(stoppingDistance[i], kArriveEpsilon)) {
+            arrived_[i] = dist <= std::max(stoppingDistance[i], kArriveEpsilon);
+            if (!arrived_[i]) {
                 // Brake so as to come to rest at the arrival distance, and never step past it.
                 const float left = dist - ArriveDistance(stoppingDistance[i]);
                 const float s = std::min({speed[i], std::sqrt(2.0f * acceleration[i] * left), left / dt});
@@ -144,9 +151,12 @@ void Crowd::Avoid(float dt) {
             const float touch = ri + radius[j];
             if (j > i && dist2 < (touch + reach) * (touch + reach)) contacts_.emplace_back(i, j);
             if (!dodge) continue;
-            // Predicted from the velocities both really have: agents jammed together expect no
-            // collision and do not shuffle sideways.
-            const glm::vec2 w = vi - velocity[j];
+            // Walkers going the same way predict from the velocities they really have, so those
+            // jammed together expect no collision and do not shuffle sideways. Someone standing,
+            // or wanting the other way, is predicted from what each wants: a walker stuck against
+            // them still edges round, and counter-flows part into lanes instead of locking.
+            const glm::vec2 wj = preferred_[j];
+            const glm::vec2 w = !walking_[j] ? want : Dot(want, wj) < 0.0f ? want - wj : vi - velocity[j];
             const float w2 = Dot(w, w);
             const float closing = Dot(d, w);
             if (w2 < kMinClosingSpeed2 || closing <= 0.0f) continue;
@@ -164,13 +174,56 @@ void Crowd::Avoid(float dt) {
             const float share = give_[i] / (give_[i] + give_[j]);
             steer += away * ((clear - cl) / clear * (1.0f - t / kHorizon) * share);
         }
-        if (dodge) preferred_[i] = LimitLength(want + steer * wantSpeed, speed[i]);
+        steered_[i] = dodge ? LimitLength(want + steer * wantSpeed, speed[i]) : glm::vec2(0.0f);
     }
+    QueueBehindArrived(reach);
+}
+
+void Crowd::QueueBehindArrived(float reach) {
+    // Touching pairs as adjacency lists.
+    const size_t n = position.size();
+    linkStart_.assign(n + 1, 0);
+    for (const auto& [i, j] : contacts_) {
+        ++linkStart_[i + 1];
+        ++linkStart_[j + 1];
+    }
+    for (size_t k = 1; k <= n; ++k) linkStart_[k] += linkStart_[k - 1];
+    links_.resize(contacts_.size() * 2);
+    pending_.assign(linkStart_.begin(), linkStart_.end() - 1);
+    for (const auto& [i, j] : contacts_) {
+        links_[pending_[i]++] = j;
+        links_[pending_[j]++] = i;
+    }
+    // Spread outwards from those who arrived by themselves. Staying in a queue takes a looser
+    // touch than joining one, so a shove does not set a queued agent walking and stopping by turns.
+    pending_.clear();
+    settled_.assign(arrived_.begin(), arrived_.end());
+    for (size_t k = 0; k < n; ++k)
+        if (arrived_[k]) pending_.push_back(static_cast<int>(k));
+    for (size_t q = 0; q < pending_.size(); ++q) {
+        const int k = pending_[q];
+        for (int l = linkStart_[k]; l < linkStart_[k + 1]; ++l) {
+            const int m = links_[l];
+            if (!walking_[m] || settled_[m]) continue;
+            const float same = std::max(radius[k], radius[m]);
+            const glm::vec2 apart = target_[k] - target_[m];
+            if (Dot(apart, apart) > same * same) continue;
+            const float touch = radius[k] + radius[m] + (queued_[m] ? reach : kJoinSlack);
+            const glm::vec2 d = position[k] - position[m];
+            if (Dot(d, d) > touch * touch) continue;
+            settled_[m] = 1;
+            walking_[m] = 0;
+            steered_[m] = glm::vec2(0.0f);
+            give_[m] = priorityWeight[m] * kStandingGive;
+            pending_.push_back(m);
+        }
+    }
+    for (size_t k = 0; k < n; ++k) queued_[k] = settled_[k] && !arrived_[k];
 }
 
 void Crowd::Integrate(float dt) {
     for (size_t i = 0; i < position.size(); ++i) {
-        const glm::vec2 goal = walking_[i] ? preferred_[i] : glm::vec2(0.0f);
+        const glm::vec2 goal = walking_[i] ? steered_[i] : glm::vec2(0.0f);
         velocity[i] += LimitLength(goal - velocity[i], acceleration[i] * dt);
         position[i] += velocity[i] * dt;
     }

@@ -5,7 +5,9 @@
 //
 // One step:
 //  1. each agent wants to go straight to its destination at its speed, braking so that it comes
-//     to rest just inside its stopping distance; a stopped or arrived agent wants to stand;
+//     to rest just inside its stopping distance; a stopped or arrived agent wants to stand, and
+//     so does one pressed against others who have arrived at the same destination (a group
+//     sent to one point settles round it instead of pushing at it for ever);
 //  2. walking agents dodge predicted collisions with their neighbours (a light velocity-obstacle
 //     test over a short horizon; each side takes its share, and both pass on their right);
 //  3. velocity changes by at most acceleration × dt, which smooths out any dithering;
@@ -60,11 +62,16 @@ private:
     void Avoid(float dt);
     void Integrate(float dt);
     void Separate(const NavArea& area);
+    void QueueBehindArrived(float reach);
 
     SpatialGrid grid_;
-    std::vector<glm::vec2> preferred_, start_, target_;
+    std::vector<glm::vec2> preferred_, steered_, start_, target_;
     std::vector<float> give_;       // share of a push this agent takes, before normalising
     std::vector<uint8_t> walking_;  // wants to move this step
+    std::vector<uint8_t> arrived_;  // within its stopping distance this step
+    std::vector<uint8_t> queued_;   // standing against arrived agents with the same destination
+    std::vector<uint8_t> settled_;  // arrived or queued, this step
+    std::vector<int> linkStart_, links_, pending_;
     std::vector<std::pair<int, int>> contacts_;
     std::vector<int> near_;
 };

@@ -13,16 +13,25 @@ void Toggle::Awake() {
 }
 
 void Toggle::OnEnable() {
-    if (ToggleGroup* g = group.get()) g->Join(this);
+    if (ToggleGroup* g = group()) g->Join(this);
 }
 
 void Toggle::OnDisable() {
-    if (ToggleGroup* g = group.get()) g->Leave(this);
+    if (ToggleGroup* g = group()) g->Leave(this);
+}
+
+void Toggle::SetGroup(ToggleGroup* g) {
+    if (ToggleGroup* old = group()) old->Leave(this);
+    group_ = g;
+    if (g && isActiveAndEnabled()) {
+        g->Join(this);
+        if (isOn_) g->TurnedOn(*this, false);
+    }
 }
 
 void Toggle::OnClick() {
     if (!IsInteractable()) return;
-    const ToggleGroup* g = group.get();
+    const ToggleGroup* g = group();
     if (isOn_ && g && !g->allowSwitchOff) return;
     SetIsOn(!isOn_);
 }
@@ -31,7 +40,7 @@ void Toggle::Set(bool on, bool notify) {
     if (isOn_ == on) return;
     isOn_ = on;
     // The others go off (and say so) before this one reports on.
-    if (ToggleGroup* g = group.get(); g && on && isActiveAndEnabled()) g->TurnedOn(*this, notify);
+    if (ToggleGroup* g = group(); g && on && isActiveAndEnabled()) g->TurnedOn(*this, notify);
     ShowGraphic();
     if (notify) onValueChanged.Invoke(isOn_);
 }
@@ -53,7 +62,7 @@ void ToggleGroup::Leave(const Toggle* t) {
 std::vector<Toggle*> ToggleGroup::toggles() const {
     std::vector<Toggle*> out;
     for (auto& r : members_)
-        if (Toggle* t = r.get(); t && t->group.Is(this)) out.push_back(t);
+        if (Toggle* t = r.get(); t && t->group() == this) out.push_back(t);
     return out;
 }
 

@@ -17,8 +17,11 @@ class Toggle : public Selectable {
     SF_COMPONENT(Toggle)
 public:
     Ref<Image> graphic;
-    Ref<ToggleGroup> group;
     UIEvent<bool> onValueChanged;
+
+    ToggleGroup* group() const { return group_.get(); }
+    // Leaves the old group and joins the new one (nullptr for none).
+    void SetGroup(ToggleGroup* g);
 
     bool isOn() const { return isOn_; }
     void SetIsOn(bool on) { Set(on, true); }
@@ -34,7 +37,7 @@ public:
         DescribeSelectable(r);
         r("isOn", isOn_);
         r("graphic", graphic);
-        r("group", group);
+        r("group", group_);
         r("onValueChanged", onValueChanged);
     }
 
@@ -42,6 +45,7 @@ private:
     friend class ToggleGroup;
     void Set(bool on, bool notify);
     void ShowGraphic();
+    Ref<ToggleGroup> group_;
     bool isOn_ = true;
 };
 

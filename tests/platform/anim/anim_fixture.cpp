@@ -1,0 +1,6 @@
+#include "anim_fixture.h"
+
+namespace sf::test {
+SF_REGISTER(EventProbe);
+SF_REGISTER(SecondProbe);
+}  // namespace sf::test

@@ -1,0 +1,56 @@
+// Neighbour queries against a plain scan, over crowds dense, sparse and far-flung.
+#include "platform/nav/spatial_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+namespace sf {
+namespace {
+
+TEST(SpatialGridTest, FindsExactlyThePointsInRange) {
+    struct Case {
+        const char* name;
+        int count;
+        float spread;
+        float cell;
+        int rings;
+        bool outlier;
+    };
+    const Case cases[] = {
+        {"packed", 400, 10.0f, 1.5f, 2, false},
+        {"sparse", 200, 300.0f, 3.0f, 1, false},
+        {"one far away", 300, 20.0f, 2.0f, 1, true},  // forces coarser cells
+        {"all on one spot", 50, 0.0f, 1.0f, 1, false},
+        {"single", 1, 5.0f, 1.0f, 1, false},
+    };
+    std::mt19937 rng(7);
+    for (const Case& c : cases) {
+        std::uniform_real_distribution<float> u(-c.spread, c.spread);
+        std::vector<glm::vec2> pts(c.count);
+        for (auto& p : pts) p = {u(rng), u(rng)};
+        if (c.outlier) pts.back() = {1e6f, -1e6f};
+        SpatialGrid grid;
+        grid.Build(pts, c.cell);
+        ASSERT_GE(grid.cellSize(), c.cell) << c.name;
+        std::vector<int> out(pts.size());
+        const float range = c.cell * static_cast<float>(c.rings);
+        for (size_t i = 0; i < pts.size(); ++i) {
+            const int n = grid.Query(pts[i], c.rings, range * range, out.data());
+            std::vector<int> got(out.begin(), out.begin() + n), want;
+            for (size_t j = 0; j < pts.size(); ++j) {
+                const glm::vec2 d = pts[j] - pts[i];
+                if (d.x * d.x + d.y * d.y < range * range) want.push_back(static_cast<int>(j));
+            }
+            std::sort(got.begin(), got.end());
+            ASSERT_EQ(got, want) << c.name << ", point " << i;
+        }
+        std::vector<int> order = grid.order();
+        std::sort(order.begin(), order.end());
+        for (int i = 0; i < c.count; ++i) ASSERT_EQ(order[i], i) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace sf

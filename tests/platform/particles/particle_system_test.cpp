@@ -1,0 +1,130 @@
+// Particle effects as clocks: duration, looping, delay, stopping, children, activation.
+#include "platform/particles/particle_system.h"
+#include "support/engine_fixture.h"
+
+namespace sf {
+namespace {
+
+class ParticleSystemTest : public test::EngineTest {
+  protected:
+    ParticleSystem* Make(float duration, bool looping, Object* parent = nullptr) {
+        Object* o = Object::Create("Effect", parent);
+        auto* p = o->AddComponent<ParticleSystem>();  // plays on awake with the defaults
+        p->duration = duration;
+        p->looping = looping;
+        p->startLifetime = 0.5f;
+        return p;
+    }
+    int FramesPlaying(ParticleSystem* p, int limit = 1000) {
+        for (int i = 0; i < limit; ++i) {
+            if (!p->isPlaying()) return i;
+            Step();
+        }
+        return -1;
+    }
+};
+
+TEST_F(ParticleSystemTest, NonLoopingStopsAfterItsDurationOfGameTime) {
+    struct Case {
+        bool looping;
+        float delay, timeScale;
+        bool unscaled;
+        int frames;  // -1: still playing after the limit
+    };
+    const Case cases[] = {
+        {false, 0.0f, 1.0f, false, 60},  {false, 0.5f, 1.0f, false, 90},  // the delay comes first
+        {false, 0.0f, 0.5f, false, 120}, {false, 0.0f, 0.0f, false, -1},  // paused game, frozen
+        {false, 0.0f, 0.0f, true, 60},   {true, 0.0f, 1.0f, false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "looping " << c.looping << " delay " << c.delay
+                                        << " time scale " << c.timeScale);
+        Time::timeScale = c.timeScale;
+        ParticleSystem* p = Make(1.0f, c.looping);
+        p->startDelay = c.delay;
+        p->useUnscaledTime = c.unscaled;
+        EXPECT_EQ(FramesPlaying(p), c.frames);
+        World::Destroy(&p->gameObject());
+        Step();
+    }
+}
+
+TEST_F(ParticleSystemTest, ParticlesOutliveEmissionUntilTheirLifetimeEnds) {
+    ParticleSystem* p = Make(1.0f, false);
+    p->rateOverTime = 20.0f;
+    Step(30);
+    EXPECT_TRUE(p->isEmitting());
+    EXPECT_EQ(p->particleCount(), 10);  // the last half second's worth
+    EXPECT_NEAR(p->time(), 0.5f, 1e-4f);
+    Step(30);
+    EXPECT_FALSE(p->isPlaying());
+    EXPECT_FALSE(p->isStopped());  // the last particles are still in the air
+    EXPECT_TRUE(p->IsAlive());
+    Step(30);
+    EXPECT_TRUE(p->isStopped());
+    EXPECT_EQ(p->particleCount(), 0);
+}
+
+TEST_F(ParticleSystemTest, StopEndsEmissionAndClearingEndsTheParticles) {
+    ParticleSystem* p = Make(1.0f, true);
+    Step(10);
+    p->Stop();
+    EXPECT_FALSE(p->isPlaying());
+    EXPECT_FALSE(p->isStopped());
+    EXPECT_GT(p->particleCount(), 0);
+    p->Clear();
+    EXPECT_TRUE(p->isStopped());
+
+    p->Play();
+    Step(10);
+    p->Stop(true, ParticleStopBehavior::StopEmittingAndClear);
+    EXPECT_TRUE(p->isStopped());
+    p->Play();
+    Step(10);
+    p->Pause();
+    EXPECT_TRUE(p->isPaused());
+    Step(100);
+    EXPECT_NEAR(p->time(), 10.0f / 60.0f, 1e-4f);
+    p->Play();  // resumes where it was
+    EXPECT_TRUE(p->isPlaying());
+    EXPECT_NEAR(p->time(), 10.0f / 60.0f, 1e-4f);
+}
+
+TEST_F(ParticleSystemTest, ChildrenFollowTheParentUnlessTold) {
+    ParticleSystem* root = Make(1.0f, true);
+    ParticleSystem* child = Make(1.0f, true, &root->gameObject());
+    root->Stop();
+    EXPECT_FALSE(child->isPlaying());
+    root->Play(false);
+    EXPECT_TRUE(root->isPlaying());
+    EXPECT_FALSE(child->isPlaying());
+    root->Play();
+    EXPECT_TRUE(child->isPlaying());
+    root->Stop(false);
+    EXPECT_TRUE(child->isPlaying());
+}
+
+TEST_F(ParticleSystemTest, HidingStopsAndClearsShowingPlaysOnAwake) {
+    Object* proto = Resources::LoadFromText(R"({"name": "Dust", "components": [
+        {"type": "ParticleSystem", "duration": 2, "looping": false, "startLifetime": 1}]})",
+                                            "Dust");
+    Object* dust = Instantiate(proto);
+    auto* p = dust->GetComponent<ParticleSystem>();
+    EXPECT_TRUE(p->isPlaying());  // playOnAwake
+    Step(30);
+    dust->SetActive(false);
+    EXPECT_TRUE(p->isStopped());
+    p->Play();  // a hidden effect does not run
+    EXPECT_FALSE(p->isPlaying());
+    dust->SetActive(true);
+    EXPECT_TRUE(p->isPlaying());
+    EXPECT_FLOAT_EQ(p->time(), 0.0f);  // from the start
+
+    p->playOnAwake = false;
+    dust->SetActive(false);
+    dust->SetActive(true);
+    EXPECT_FALSE(p->isPlaying());
+}
+
+}  // namespace
+}  // namespace sf
