@@ -64,6 +64,8 @@ def formations(level):
         out["shields"] = fill(g, plan)
     if "Giant" in have:
         out["giants"] = fill(g, [("Giant", max(1, g // 300)), ("Archer", max(1, g // 400))])
+    if "Wizard" in have:
+        out["wizards"] = fill(g, [("ShieldKnight", max(1, g // 300)), ("Wizard", 2), ("Archer", 1)])
     if "Cavalry" in have:
         out["cavalry"] = fill(g, [("Cavalry", max(1, g // 400)), ("ShieldKnight", 2), ("Archer", 2)])
     if "Bot" in have:

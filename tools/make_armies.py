@@ -48,12 +48,13 @@ ARMIES = {
     15: [("Giant", 2), ("ShieldKnight", 2), ("EnemyViking", 4), ("Archer", 1), ("Wizard", 1)],
     16: [("BotAlien", 1), ("GiantAlien", 1), ("GoblinAlien", 8), ("Archer", 2)],
     17: [("Cavalry", 2), ("GoblinCavalry", 1), ("UnarmedKnight", 6), ("Archer", 2)],
-    18: [("Bot", 1), ("Giant", 1), ("EnemyViking", 4), ("Archer", 2), ("Wizard", 1)],
+    18: [("Bot", 1), ("Giant", 1), ("EnemyViking", 4), ("Goblin", 2), ("Archer", 2)],
     19: [("ShieldKnight", 3), ("UnarmedKnight", 6), ("Archer", 3), ("Wizard", 2)],
     20: [("BotAlien", 1), ("GiantAlien", 2), ("GoblinAlien", 6), ("Archer", 2)],
-    21: [("Bot", 1), ("GoblinCavalry", 1), ("UnarmedKnight", 6), ("Goblin", 4), ("Archer", 3)],
-    22: [("Bot", 1), ("Giant", 1), ("GiantAlien", 1), ("EnemyViking", 4), ("Archer", 2),
-         ("Wizard", 1)],
+    21: [("Bot", 1), ("GoblinCavalry", 1), ("EnemyViking", 2), ("UnarmedKnight", 6), ("Goblin", 4),
+         ("Archer", 3)],
+    22: [("Bot", 1), ("Giant", 1), ("EnemyViking", 4), ("UnarmedKnight", 2), ("Goblin", 3),
+         ("Archer", 2), ("Wizard", 1)],
 }
 
 

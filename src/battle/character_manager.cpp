@@ -120,7 +120,7 @@ Object* CharacterManager::CreateUnit(const Troop& t, const glm::vec3& position) 
 }
 
 void CharacterManager::SpawnCharacter(Object* spawnPos) {
-    Log::Info(fmt::format("SpawnCharacter!{}", Time::timeSinceLevelLoad));
+    Log::Info(fmt::format("SpawnCharacter!{}", static_cast<float>(Time::timeSinceLevelLoad)));
     if (Manager::gameOver || !spawnPos) return;
     const Troop* t = SelectedTroop();
     if (!t) return;

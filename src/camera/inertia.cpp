@@ -1,6 +1,7 @@
 #include "camera/inertia.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/core/application.h"
 #include "platform/core/time.h"
@@ -20,8 +21,16 @@ bool Inertia::InSwipeZone(const glm::vec3& p) {
            p.y / static_cast<float>(Screen::height) < 0.85f;
 }
 
-bool Inertia::CameraNearEnemyCastle() const { return CameraX() > _maxXPos->transform().position().x - 7.0f; }
-bool Inertia::CameraNearPlayerCastle() const { return CameraX() < _minXPos->transform().position().x + 10.0f; }
+namespace {
+// A marker missing from the scene leaves that end open rather than crashing.
+float MarkerX(const Ref<Object>& marker, float missing) {
+    return marker ? marker->transform().position().x : missing;
+}
+constexpr float kOpen = std::numeric_limits<float>::infinity();
+}  // namespace
+
+bool Inertia::CameraNearEnemyCastle() const { return CameraX() > MarkerX(_maxXPos, kOpen) - 7.0f; }
+bool Inertia::CameraNearPlayerCastle() const { return CameraX() < MarkerX(_minXPos, -kOpen) + 10.0f; }
 
 void Inertia::Start() {
     dragging = false;
@@ -53,8 +62,8 @@ bool PointerWentDown() {
 
 void Inertia::TouchMode() {
     const bool inZone = InSwipeZone(PointerPosition());
-    const float minX = _minXPos->transform().position().x;
-    const float maxX = _maxXPos->transform().position().x;
+    const float minX = MarkerX(_minXPos, -kOpen);
+    const float maxX = MarkerX(_maxXPos, kOpen);
     const float t = Time::deltaTime;
 
     if (inZone && PointerWentDown()) dragging = true;
@@ -108,8 +117,8 @@ void Inertia::MouseMode() {
         }
         speed = Blend(speed, glm::vec3(0.0f), Time::deltaTime * lerpSpeed);
     }
-    if (CameraX() < _minXPos->transform().position().x && speed.x > 0.0f) speed.x = 0.0f;
-    if (CameraX() > _maxXPos->transform().position().x && speed.x < 0.0f) speed.x = 0.0f;
+    if (CameraX() < MarkerX(_minXPos, -kOpen) && speed.x > 0.0f) speed.x = 0.0f;
+    if (CameraX() > MarkerX(_maxXPos, kOpen) && speed.x < 0.0f) speed.x = 0.0f;
     MoveRef(-speed.x);
 }
 

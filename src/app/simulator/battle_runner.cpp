@@ -140,7 +140,7 @@ void BattleRunner::Place(const Placement& p, nlohmann::ordered_json& placed, nlo
     if (!cell->activeSelf()) return refuse("cell taken");
     const int price = cm->GetUnitPrice(troop);
 
-    PlayerHands hands;
+    PlayerHands hands([this] { StepFrame(); });
     hands.TapElement(*button);
     glm::vec2 screen;
     if (cm->selectedUnit != troop || !PlayerHands::ScreenPointOf(cell->transform().position(), screen))
@@ -170,7 +170,7 @@ BattleOutcome BattleRunner::Play(const BattleOptions& options) {
     j["refused"] = refused;
 
     Object* play = Object::Find("Play Button");
-    if (play) PlayerHands().TapElement(*play);
+    if (play) PlayerHands([this] { StepFrame(); }).TapElement(*play);
     GameController* gc = World::FindObjectOfType<GameController>();
     const double playTime = Time::time;
     if (!gc || gc->_action == &GameController::ActionSetupFormation) {

@@ -26,8 +26,8 @@ nlohmann::json UnitFields(bool enemy, Object* unit) {
     if (unit) {
         if (auto* c = unit->GetComponent<Character>()) j["kind"] = UnitTypeName(c->UnitType);
         const glm::vec3 p = unit->transform().position();
-        j["x"] = std::round(p.x * 100.0f) / 100.0f;
-        j["z"] = std::round(p.z * 100.0f) / 100.0f;
+        j["x"] = std::round(double(p.x) * 100.0) / 100.0;
+        j["z"] = std::round(double(p.z) * 100.0) / 100.0;
     }
     return j;
 }

@@ -7,12 +7,12 @@
 
 namespace sf {
 
-PlayerHands::PlayerHands() { Input::SetSource(&input_); }
+PlayerHands::PlayerHands(std::function<void()> step) : step_(std::move(step)) { Input::SetSource(&input_); }
 PlayerHands::~PlayerHands() { Input::SetSource(nullptr); }
 
 void PlayerHands::TapScreen(glm::vec2 point) {
     input_.MoveMouse(point).PressButton(0).Next().ReleaseButton(0);
-    while (input_.queuedFrames() > 0) World::Step(1.0f / 60.0f);
+    while (input_.queuedFrames() > 0) step_();
 }
 
 void PlayerHands::TapElement(const Object& element) { TapScreen(ScreenRectOf(element).center()); }

@@ -1,6 +1,7 @@
 #pragma once
 // The simulated player's hands: taps on interface elements and on the battle ground, given
 // through scripted pointer input so they take the same path as a real player's.
+#include <functional>
 #include <glm/glm.hpp>
 
 #include "platform/core/object.h"
@@ -10,7 +11,8 @@ namespace sf {
 
 class PlayerHands {
 public:
-    PlayerHands();
+    // `step` runs one frame of the game (with whatever the caller watches per frame).
+    explicit PlayerHands(std::function<void()> step);
     ~PlayerHands();
     // A press and release at a screen point; steps the frames it takes.
     void TapScreen(glm::vec2 point);
@@ -21,6 +23,7 @@ public:
 
 private:
     ScriptedInput input_;
+    std::function<void()> step_;
 };
 
 }  // namespace sf

@@ -126,52 +126,70 @@ void Crowd::Avoid(float dt) {
     const float contactRange = 2.0f * maxRadius + reach;
     const float lookRange = 2.0f * maxRadius + kLookAhead;
     grid_.Build(position, std::max(contactRange, 0.5f * lookRange));
+    const int walkerRings = grid_.cellSize() < lookRange ? 2 : 1;
     contacts_.clear();
-    near_.resize(position.size());
 
-    for (const int i : grid_.order()) {
-        const glm::vec2 p = position[i];
-        const glm::vec2 want = preferred_[i];
+    // What neighbours read of each other, in grid order: a row of cells is one run of memory.
+    const std::vector<int>& order = grid_.order();
+    near_.resize(order.size());
+    inRange_.resize(order.size());
+    for (size_t k = 0; k < order.size(); ++k) {
+        const int i = order[k];
+        near_[k] = {position[i], velocity[i], preferred_[i], radius[i], give_[i], i, walking_[i] != 0};
+    }
+
+    for (const Neighbour& self : near_) {
+        const int i = self.index;
+        const glm::vec2 p = self.position, want = self.preferred, vi = self.velocity;
         const float wantSpeed = Length(want);
-        const bool dodge = walking_[i] && wantSpeed > 0.0f;
+        const bool dodge = self.walking && wantSpeed > 0.0f;
         // Collisions after the agent would have arrived do not matter.
         const float horizon =
             dodge ? std::min(kHorizon, (Length(target_[i] - p) - ArriveDistance(stoppingDistance[i])) / wantSpeed)
                   : 0.0f;
-        const glm::vec2 vi = velocity[i];
-        const float ri = radius[i];
+        const float ri = self.radius;
         const float range = ri + maxRadius + (dodge ? kLookAhead : reach);
         glm::vec2 steer(0.0f);
-        const int count = grid_.Query(p, dodge && grid_.cellSize() < lookRange ? 2 : 1, range * range, near_.data());
-        for (int k = 0; k < count; ++k) {
-            const int j = near_[k];
-            if (j == i) continue;
-            const glm::vec2 d = position[j] - p;
+        // Those in range, picked without branching: most candidates in the cells are not.
+        int found = 0;
+        grid_.ForEachRow(p, dodge ? walkerRings : 1, [&](int begin, int end) {
+            for (int k = begin; k < end; ++k) {
+                const glm::vec2 d = near_[k].position - p;
+                inRange_[found] = k;
+                found += Dot(d, d) <= range * range;
+            }
+        });
+        for (int f = 0; f < found; ++f) {
+            const Neighbour& other = near_[inRange_[f]];
+            if (other.index == i) continue;
+            const glm::vec2 d = other.position - p;
             const float dist2 = Dot(d, d);
-            const float touch = ri + radius[j];
-            if (j > i && dist2 < (touch + reach) * (touch + reach)) contacts_.emplace_back(i, j);
+            const float touch = ri + other.radius;
+            if (other.index > i && dist2 < (touch + reach) * (touch + reach))
+                contacts_.emplace_back(i, other.index);
             if (!dodge) continue;
-            // Walkers going the same way predict from the velocities they really have, so those
-            // jammed together expect no collision and do not shuffle sideways. Someone standing,
-            // or wanting the other way, is predicted from what each wants: a walker stuck against
-            // them still edges round, and counter-flows part into lanes instead of locking.
-            const glm::vec2 wj = preferred_[j];
-            const glm::vec2 w = !walking_[j] ? want : Dot(want, wj) < 0.0f ? want - wj : vi - velocity[j];
+            // Walkers going the same way predict from the velocities they really have, so
+            // those jammed together expect no collision and do not shuffle sideways. Someone
+            // standing, or wanting the other way, is predicted from what each wants: a walker
+            // stuck against them still edges round, and counter-flows part into lanes.
+            const glm::vec2 w = !other.walking                     ? want
+                                : Dot(want, other.preferred) < 0.0f ? want - other.preferred
+                                                                    : vi - other.velocity;
             const float w2 = Dot(w, w);
             const float closing = Dot(d, w);
-            if (w2 < kMinClosingSpeed2 || closing <= 0.0f) continue;
-            const float t = closing / w2;  // time of closest approach
-            if (t > horizon) continue;
-            const glm::vec2 c = d - w * t;  // where the other will be, seen from us, then
+            // Closest approach at t = closing / w2, missing by c; both tests without dividing.
+            if (w2 < kMinClosingSpeed2 || closing <= 0.0f || closing > horizon * w2) continue;
             const float clear = touch + kPersonalSpace;
+            if (dist2 * w2 - closing * closing >= clear * clear * w2) continue;
+            const float t = closing / w2;
+            const glm::vec2 c = d - w * t;  // where the other will be, seen from us, then
             const float c2 = Dot(c, c);
-            if (c2 >= clear * clear) continue;
-            // An agent standing on our destination is pressed against, not walked around.
-            const glm::vec2 onTarget = target_[i] - position[j];
+            // An agent standing on our destination is pressed against, not walked round.
+            const glm::vec2 onTarget = target_[i] - other.position;
             if (Dot(onTarget, onTarget) < touch * touch) continue;
             const float cl = std::sqrt(c2);
             const glm::vec2 away = cl > 1e-4f ? -c / cl : RightOf(w) / std::sqrt(w2);
-            const float share = give_[i] / (give_[i] + give_[j]);
+            const float share = self.give / (self.give + other.give);
             steer += away * ((clear - cl) / clear * (1.0f - t / kHorizon) * share);
         }
         steered_[i] = dodge ? LimitLength(want + steer * wantSpeed, speed[i]) : glm::vec2(0.0f);

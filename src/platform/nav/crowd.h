@@ -73,7 +73,14 @@ private:
     std::vector<uint8_t> settled_;  // arrived or queued, this step
     std::vector<int> linkStart_, links_, pending_;
     std::vector<std::pair<int, int>> contacts_;
-    std::vector<int> near_;
+    struct Neighbour {
+        glm::vec2 position, velocity, preferred;
+        float radius, give;
+        int index;
+        bool walking;
+    };
+    std::vector<Neighbour> near_;  // in grid order
+    std::vector<int> inRange_;
 };
 
 }  // namespace sf

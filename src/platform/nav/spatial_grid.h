@@ -14,13 +14,19 @@ class SpatialGrid {
 public:
     void Build(const std::vector<glm::vec2>& points, float cellSize);
 
-    // Writes to `out` the index of every point of the build, within the cells `rings` around p,
-    // whose squared distance to p is below range2, and returns how many. `out` must have room
-    // for all the points. Positions are those given to Build.
-    int Query(glm::vec2 p, int rings, float range2, int* out) const;
+    // Calls f(begin, end) for each row of cells within `rings` cells of p's: the positions
+    // [begin, end) of order() that lie in it.
+    template <class F>
+    void ForEachRow(glm::vec2 p, int rings, F&& f) const {
+        if (items_.empty()) return;
+        const int cx = CellX(p.x), cz = CellZ(p.y);
+        const int x0 = std::max(cx - rings, 0), x1 = std::min(cx + rings, nx_ - 1);
+        for (int z = std::max(cz - rings, 0); z <= std::min(cz + rings, nz_ - 1); ++z)
+            f(start_[z * nx_ + x0], start_[z * nx_ + x1 + 1]);
+    }
 
     float cellSize() const { return cell_; }
-    // Point indices cell by cell: visiting points in this order keeps neighbours' data warm.
+    // Point indices cell by cell; the cells of one row follow each other.
     const std::vector<int>& order() const { return items_; }
 
 private:
@@ -31,8 +37,7 @@ private:
     float cell_ = 1.0f, inv_ = 1.0f;
     int nx_ = 1, nz_ = 1;
     std::vector<int> start_;         // per cell, its first item; one extra entry at the end
-    std::vector<int> items_;         // point indices sorted by cell
-    std::vector<glm::vec2> sorted_;  // their positions, in the same order
+    std::vector<int> items_;  // point indices sorted by cell
     std::vector<int> cellOf_, cursor_;
 };
 

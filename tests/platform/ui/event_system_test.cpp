@@ -86,6 +86,7 @@ TEST_F(EventSystemTest, AWidgetThatDoesNotReactGetsNoClickAndShieldsWhatIsBeneat
     Click(kInside);
     EXPECT_EQ(over, 0);
     EXPECT_EQ(under, 0);
+    EXPECT_EQ(EventSystem::currentSelectedGameObject(), nullptr) << "nor is it selected";
     top->Press();  // from code too
     EXPECT_EQ(over, 0);
 
@@ -146,6 +147,14 @@ TEST_F(EventSystemTest, ALabelOnAButtonPassesItsClickToTheButton) {
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(EventSystem::Raycast(kInside).object, label);
     EXPECT_EQ(EventSystem::Raycast(kInside).handler, b);
+
+    int labelClicks = 0;
+    Button* own = label->AddComponent<Button>();
+    own->onClick.AddListener([&] { ++labelClicks; });
+    own->SetEnabled(false);  // a switched-off button is no handler
+    Click(kInside);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(labelClicks, 0);
 }
 
 TEST_F(EventSystemTest, PointerOverTheInterface) {
