@@ -242,15 +242,17 @@ TEST_F(ContentTest, AFirstLevelBattleIsWonWithoutAComplaint) {
     Object* play = Object::Find("Play Button");
     ASSERT_NE(play, nullptr);
     play->GetComponent<Button>()->Press();
-    Step(2);
+    StepSeconds(0.15f);  // the spawn points create their units within 0.1 s
     EXPECT_FALSE(GameModel::EnemyTroops.empty());
-    bool skeletons = false;
+    bool skeletons = false, arrows = false;
     ASSERT_TRUE(StepUntil([&] {
         for (const auto& u : GameModel::PlayerTroops)
             if (u && u->GetComponent<Character>()->UnitType == UnitTypes::Skeleton) skeletons = true;
+        arrows = arrows || !World::FindObjectsOfType<Arrow>().empty();
         return GameModel::EnemyTroops.empty();
     }, 60 * 40));
     EXPECT_TRUE(skeletons);
+    EXPECT_TRUE(arrows);
     EXPECT_TRUE(StepUntil([] { return GameModel::Level() == 2; }, 60 * 3));
     EXPECT_EQ(Problems(*log), "");
 }

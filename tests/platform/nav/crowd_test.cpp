@@ -93,6 +93,10 @@ TEST_F(CrowdTest, ArmiesChasingTheNearestEnemyFormAFrontLineAndSettle) {
     EXPECT_GE(tightest, 0.8f);
     EXPECT_LT(MeanSpeed(armies.all), 0.05f);
     EXPECT_LT(MeanShift(armies.all, before), 0.05f);
+    // Those behind wait behind comrades fighting the same enemy rather than shove them on.
+    const auto resting = std::count_if(armies.all.begin(), armies.all.end(),
+                                       [](const NavAgent* a) { return a->velocity() == glm::vec3(0.0f); });
+    EXPECT_GE(resting, 475);
 
     // A front as wide as the armies, each side on its own half, nobody heaped up.
     int inContact = 0;
@@ -127,6 +131,40 @@ TEST_F(CrowdTest, ArmiesSentThroughEachOtherKeepTheirSpacingAndComeToRest) {
     for (const NavAgent* a : armies.left) across += Pos(a).x > 15.0f;
     for (const NavAgent* a : armies.right) across += Pos(a).x < -15.0f;
     EXPECT_GT(across, 450);
+}
+
+// A group sent to one point: the first there stops on it, the others stop against those already
+// stopped (velocity exactly zero, which ends a move order), and close up when the first leaves.
+TEST_F(CrowdTest, AGroupSentToOnePointComesToRestRoundItAndClosesUpWhenTheFirstLeaves) {
+    const glm::vec3 point{0, 0, 15};
+    std::vector<NavAgent*> group;
+    for (int i = 0; i < 16; ++i) {
+        group.push_back(MakeAgent({static_cast<float>(i % 4) * 1.5f, 0, static_cast<float>(i / 4) * -1.5f}));
+        group.back()->stoppingDistance = 0.5f;
+        group.back()->SetDestination(point);
+    }
+    auto allAtRest = [&] {
+        return std::all_of(group.begin(), group.end(), [](const NavAgent* a) { return a->velocity() == glm::vec3(0.0f); });
+    };
+    auto nearest = [&] {
+        return *std::min_element(group.begin(), group.end(), [](const NavAgent* a, const NavAgent* b) {
+            return a->remainingDistance() < b->remainingDistance();
+        });
+    };
+    ASSERT_TRUE(StepUntil(allAtRest, 60 * 20));
+    EXPECT_GE(TightestPair(group), 0.8f);
+    for (const NavAgent* a : group) EXPECT_LT(a->remainingDistance(), 5.0f);
+    NavAgent* first = nearest();
+    EXPECT_LE(first->remainingDistance(), 0.5f);
+    StepSeconds(2.0f);
+    EXPECT_TRUE(allAtRest()) << "a settled group stays settled";
+
+    group.erase(std::find(group.begin(), group.end(), first));
+    World::Destroy(&first->gameObject());
+    Step();
+    ASSERT_TRUE(StepUntil([&] { return !allAtRest(); }, 10)) << "the queue moves up";
+    ASSERT_TRUE(StepUntil(allAtRest, 60 * 20));
+    EXPECT_LE(nearest()->remainingDistance(), 0.5f);
 }
 
 TEST_F(CrowdTest, TwoWalkersHeadOnPassEachOtherOnTheirRight) {

@@ -9,7 +9,8 @@
 namespace sf {
 namespace {
 
-TEST(SpatialGridTest, FindsExactlyThePointsInRange) {
+// Every point within rings × cellSize is among the rows visited, each point once.
+TEST(SpatialGridTest, RowsAroundAPointHoldEveryPointInRange) {
     struct Case {
         const char* name;
         int count;
@@ -34,11 +35,16 @@ TEST(SpatialGridTest, FindsExactlyThePointsInRange) {
         SpatialGrid grid;
         grid.Build(pts, c.cell);
         ASSERT_GE(grid.cellSize(), c.cell) << c.name;
-        std::vector<int> out(pts.size());
+        const std::vector<int>& order = grid.order();
         const float range = c.cell * static_cast<float>(c.rings);
         for (size_t i = 0; i < pts.size(); ++i) {
-            const int n = grid.Query(pts[i], c.rings, range * range, out.data());
-            std::vector<int> got(out.begin(), out.begin() + n), want;
+            std::vector<int> got, want;
+            grid.ForEachRow(pts[i], c.rings, [&](int begin, int end) {
+                for (int k = begin; k < end; ++k) {
+                    const glm::vec2 d = pts[order[k]] - pts[i];
+                    if (d.x * d.x + d.y * d.y < range * range) got.push_back(order[k]);
+                }
+            });
             for (size_t j = 0; j < pts.size(); ++j) {
                 const glm::vec2 d = pts[j] - pts[i];
                 if (d.x * d.x + d.y * d.y < range * range) want.push_back(static_cast<int>(j));
@@ -46,9 +52,9 @@ TEST(SpatialGridTest, FindsExactlyThePointsInRange) {
             std::sort(got.begin(), got.end());
             ASSERT_EQ(got, want) << c.name << ", point " << i;
         }
-        std::vector<int> order = grid.order();
-        std::sort(order.begin(), order.end());
-        for (int i = 0; i < c.count; ++i) ASSERT_EQ(order[i], i) << c.name;
+        std::vector<int> sorted = order;
+        std::sort(sorted.begin(), sorted.end());
+        for (int i = 0; i < c.count; ++i) ASSERT_EQ(sorted[i], i) << c.name;
     }
 }
 
