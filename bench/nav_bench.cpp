@@ -23,7 +23,8 @@ void BuildArmies(int count) {
         for (int k = 0; k < perSide; ++k) {
             const float z = (static_cast<float>(k % columns) - 0.5f * (columns - 1)) * 1.2f;
             Object* o = Object::Create("Unit");
-            o->transform().SetPosition({dir * (3.0f + static_cast<float>(k / columns) * 1.2f), 0.0f, z});
+            o->transform().SetPosition(
+                {dir * (3.0f + static_cast<float>(k / columns) * 1.2f), 0.0f, z});
             auto* agent = o->AddComponent<NavAgent>();
             agent->stoppingDistance = 0.5f;
             agent->SetDestination({-dir * 60.0f, 0.0f, z});

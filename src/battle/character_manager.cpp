@@ -19,7 +19,7 @@ namespace sf {
 SF_REGISTER(CharacterManager);
 
 namespace {
-constexpr int32_t kGoblin = 4;         // deployed directly it comes half as strong again
+constexpr int32_t kSturdyKind = 4;     // deployed directly it comes half as strong again
 constexpr int32_t kGoblinCavalry = 9;  // its template is already large
 constexpr float kGoldWarningSeconds = 2.0f;
 constexpr float kAddedGoldSeconds = 0.7f;
@@ -132,7 +132,7 @@ void CharacterManager::SpawnCharacter(Object* spawnPos) {
     Object* unit = CreateUnit(*t, spawnPos->transform().position());
     if (!unit) return;
     unit->transform().SetEulerAngles({0.0f, 90.0f, 0.0f});  // facing the opponent along +X
-    if (selectedUnit == kGoblin)
+    if (selectedUnit == kSturdyKind)
         if (Character* c = unit->GetComponent<Character>()) c->lives *= 1.5f;
     GameModel::AddPlayerTroop(unit);
     GameModel::Gold -= t->troopCosts;

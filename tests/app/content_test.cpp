@@ -42,7 +42,8 @@ std::vector<std::string> TemplatePaths() {
     std::vector<std::string> paths;
     for (const auto& e : fs::recursive_directory_iterator(root)) {
         fs::path rel = fs::relative(e.path(), root);
-        if (e.is_regular_file() && IsTemplateFile(rel)) paths.push_back(rel.replace_extension().generic_string());
+        if (e.is_regular_file() && IsTemplateFile(rel))
+            paths.push_back(rel.replace_extension().generic_string());
     }
     std::sort(paths.begin(), paths.end());
     return paths;
@@ -56,7 +57,7 @@ std::string Problems(const LogCapture& log) {
 }
 
 class ContentTest : public test::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         char pattern[] = "/tmp/sf-content-XXXXXX";
@@ -92,7 +93,8 @@ struct UnitRow {
 
 std::vector<UnitRow> UnitRows() {
     std::vector<UnitRow> rows;
-    for (const auto& [type, info] : UnitsRegistry::UnitsInfo) rows.push_back({info.PrefabPath, type});
+    for (const auto& [type, info] : UnitsRegistry::UnitsInfo)
+        rows.push_back({info.PrefabPath, type});
     rows.push_back({"Units/Skeleton", UnitTypes::Skeleton});
     return rows;
 }
@@ -122,7 +124,8 @@ TEST_F(ContentTest, UnitTemplatesCarryWhatTheUnitCodeNeeds) {
         ASSERT_NE(anim, nullptr);
         const AnimatorController* ctrl = anim->controllerPath.controller.get();
         ASSERT_NE(ctrl, nullptr);
-        for (const char* state : {"Idle", "Running", "Attacking"}) EXPECT_GE(ctrl->FindState(state), 0) << state;
+        for (const char* state : {"Idle", "Running", "Attacking"})
+            EXPECT_GE(ctrl->FindState(state), 0) << state;
         EXPECT_GE(ctrl->FindParameter("Attacking"), 0);
 
         Transform* health = unit->transform().Find("Health");
@@ -187,9 +190,9 @@ TEST_F(ContentTest, BattleSceneRunsAndItsTroopListMatchesTheIndexRules) {
     const CharacterManager* manager = CharacterManager::Instance.get();
     ASSERT_NE(manager, nullptr);
     const std::vector<UnitTypes> expected = {
-        UnitTypes::GoldMiner, UnitTypes::UnarmedKnight, UnitTypes::Archer, UnitTypes::Giant,
-        UnitTypes::ShieldKnight, UnitTypes::Goblin, UnitTypes::Bot, UnitTypes::Wizard,
-        UnitTypes::Cavalry, UnitTypes::GoblinCavalry};
+        UnitTypes::GoldMiner,    UnitTypes::UnarmedKnight, UnitTypes::Archer, UnitTypes::Giant,
+        UnitTypes::ShieldKnight, UnitTypes::Goblin,        UnitTypes::Bot,    UnitTypes::Wizard,
+        UnitTypes::Cavalry,      UnitTypes::GoblinCavalry};
     ASSERT_EQ(manager->troops.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         const Object* tpl = manager->troops[i].deployableTroops.get();
@@ -209,7 +212,9 @@ TEST_F(ContentTest, BattleSceneRunsAndItsTroopListMatchesTheIndexRules) {
         ASSERT_LT(static_cast<size_t>(select->index), expected.size());
         seen[static_cast<size_t>(select->index)] = true;
         EXPECT_EQ(bar->_unitsSelect[i].get(), select->_unitSelectSquare.get());
-        if (i > 0) EXPECT_GE(bar->_unitUnlockLevel[i], bar->_unitUnlockLevel[i - 1]);
+        if (i > 0) {
+            EXPECT_GE(bar->_unitUnlockLevel[i], bar->_unitUnlockLevel[i - 1]);
+        }
     }
     EXPECT_EQ(std::count(seen.begin(), seen.end(), false), 0);
     EXPECT_EQ(bar->_unitUnlockLevel.front(), 1);
@@ -232,7 +237,7 @@ TEST_F(ContentTest, AFirstLevelBattleIsWonWithoutAComplaint) {
     ASSERT_TRUE(manager && grid);
     GameModel::Gold = 1000;  // room for the kinds this test wants to see fight
     const std::vector<std::pair<int32_t, size_t>> placements = {
-        {1, 30}, {1, 31}, {4, 32}, {3, 33}, {2, 6}, {7, 7}, {8, 34}, {9, 35}};  // troop, cell
+        {1, 30}, {4, 32}, {3, 33}, {2, 24}, {2, 26}, {7, 25}, {8, 34}, {9, 35}};  // troop, cell
     for (auto [troop, cell] : placements) {
         manager->selectedUnit = troop;
         manager->SpawnCharacter(grid->Buttons[cell].get());
@@ -245,12 +250,15 @@ TEST_F(ContentTest, AFirstLevelBattleIsWonWithoutAComplaint) {
     StepSeconds(0.15f);  // the spawn points create their units within 0.1 s
     EXPECT_FALSE(GameModel::EnemyTroops.empty());
     bool skeletons = false, arrows = false;
-    ASSERT_TRUE(StepUntil([&] {
-        for (const auto& u : GameModel::PlayerTroops)
-            if (u && u->GetComponent<Character>()->UnitType == UnitTypes::Skeleton) skeletons = true;
-        arrows = arrows || !World::FindObjectsOfType<Arrow>().empty();
-        return GameModel::EnemyTroops.empty();
-    }, 60 * 40));
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            for (const auto& u : GameModel::PlayerTroops)
+                if (u && u->GetComponent<Character>()->UnitType == UnitTypes::Skeleton)
+                    skeletons = true;
+            arrows = arrows || !World::FindObjectsOfType<Arrow>().empty();
+            return GameModel::EnemyTroops.empty();
+        },
+        60 * 40));
     EXPECT_TRUE(skeletons);
     EXPECT_TRUE(arrows);
     EXPECT_TRUE(StepUntil([] { return GameModel::Level() == 2; }, 60 * 3));

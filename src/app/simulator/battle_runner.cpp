@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 
 #include "app/simulator/player_hands.h"
 #include "battle/character.h"
@@ -76,45 +77,39 @@ std::vector<Placement> DefaultFormation() {
     CharacterManager* cm = Producer();
     FormationButtonsVisuals* grid = FormationButtonsVisuals::Instance.get();
     if (!cm || !grid) return out;
-    struct Offer {
-        UnitTypes kind;
-        int price;
-        bool ranged;
-    };
-    std::vector<Offer> offers;
+    std::map<UnitTypes, int> price;  // unlocked kinds and what they cost
     for (size_t i = 0; i < cm->troops.size(); ++i) {
         UnitTypes kind;
         bool locked;
         if (!TroopKind(static_cast<int>(i), kind) || kind == UnitTypes::GoldMiner) continue;
-        if (!UnitButton(static_cast<int>(i), locked) || locked) continue;
-        const bool ranged = kind == UnitTypes::Archer || kind == UnitTypes::Wizard;
-        offers.push_back({kind, cm->troops[i].troopCosts, ranged});
+        if (UnitButton(static_cast<int>(i), locked) && !locked) price[kind] = cm->troops[i].troopCosts;
     }
-    if (offers.empty()) return out;
-    // Dearest first; each cell takes the dearest kind still affordable, rotating through the
-    // kinds so the army is mixed. Melee in front (high columns), ranged at the back.
-    std::sort(offers.begin(), offers.end(), [](const Offer& a, const Offer& b) { return a.price > b.price; });
+    if (price.empty()) return out;
+
+    // A few shield knights in the front column, a mass of soldiers behind them and a few
+    // archers at the back, filled from the front; what is left goes to the cheapest kind.
     const int cols = grid->_buttonsX / 2 * 2, rows = grid->_buttonsZ / 2 * 2;
-    int gold = GameModel::Gold;
-    int front = cols - 1, back = 0, row[2] = {0, 0};
-    size_t turn = 0;
-    while (front >= back) {
-        const Offer* pick = nullptr;
-        for (size_t k = 0; k < offers.size() && !pick; ++k) {
-            const Offer& o = offers[(turn + k) % offers.size()];
-            if (o.price <= gold) pick = &o;
+    int gold = GameModel::Gold, cells = cols * rows;
+    std::vector<UnitTypes> army;
+    auto buy = [&](UnitTypes kind, int count) {
+        auto it = price.find(kind);
+        if (it == price.end()) return;
+        for (; count > 0 && it->second <= gold && cells > 0; --count, --cells) {
+            army.push_back(kind);
+            gold -= it->second;
         }
-        if (!pick) break;
-        ++turn;
-        const int side = pick->ranged ? 1 : 0;
-        int& col = pick->ranged ? back : front;
-        if (front < back) break;
-        out.push_back({pick->kind, UnitTypeName(pick->kind), col, row[side]});
-        gold -= pick->price;
-        if (++row[side] == rows) {
-            row[side] = 0;
-            col += pick->ranged ? 1 : -1;
-        }
+    };
+    buy(UnitTypes::ShieldKnight, std::max(1, GameModel::Gold / 250));
+    buy(UnitTypes::Archer, std::max(1, GameModel::Gold / 350));
+    buy(UnitTypes::UnarmedKnight, cells);
+    const auto cheapest = std::min_element(price.begin(), price.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+    buy(cheapest->first, cells);
+    auto rank = [](UnitTypes k) { return k == UnitTypes::ShieldKnight ? 0 : k == UnitTypes::Archer ? 2 : 1; };
+    std::stable_sort(army.begin(), army.end(), [&](UnitTypes a, UnitTypes b) { return rank(a) < rank(b); });
+    for (size_t i = 0; i < army.size(); ++i) {
+        const int slot = static_cast<int>(i);
+        out.push_back({army[i], UnitTypeName(army[i]), cols - 1 - slot / rows, slot % rows});
     }
     return out;
 }

@@ -6,17 +6,23 @@
 namespace sf {
 namespace {
 
-constexpr float kHorizon = 1.0f;        // seconds ahead that collisions are dodged
-constexpr float kLookAhead = 1.5f;      // metres beyond touching that neighbours are watched
+constexpr float kHorizon = 1.0f;         // seconds ahead that collisions are dodged
+constexpr float kLookAhead = 1.5f;       // metres beyond touching that neighbours are watched
 constexpr float kPersonalSpace = 0.15f;  // dodged as if agents were this much wider
-constexpr float kStandingGive = 0.2f;   // a standing agent yields this much of a walker's push
+constexpr float kStandingGive = 0.2f;    // a standing agent yields this much of a walker's push
 constexpr int kSeparationPasses = 2;
 constexpr float kMinClosingSpeed2 = 0.01f;  // (m/s)²; slower drifts are left to separation
 constexpr float kJoinSlack = 0.05f;         // metres apart at most to join a queue
 
-float Length(glm::vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
-float Dot(glm::vec2 a, glm::vec2 b) { return a.x * b.x + a.y * b.y; }
-glm::vec2 RightOf(glm::vec2 v) { return {v.y, -v.x}; }  // +Z forward has +X on its right
+float Length(glm::vec2 v) {
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
+float Dot(glm::vec2 a, glm::vec2 b) {
+    return a.x * b.x + a.y * b.y;
+}
+glm::vec2 RightOf(glm::vec2 v) {
+    return {v.y, -v.x};
+}  // +Z forward has +X on its right
 
 glm::vec2 LimitLength(glm::vec2 v, float max) {
     const float l2 = Dot(v, v);
@@ -105,7 +111,8 @@ void Crowd::Steer(float dt, const NavArea& area) {
             if (!arrived_[i]) {
                 // Brake so as to come to rest at the arrival distance, and never step past it.
                 const float left = dist - ArriveDistance(stoppingDistance[i]);
-                const float s = std::min({speed[i], std::sqrt(2.0f * acceleration[i] * left), left / dt});
+                const float s =
+                    std::min({speed[i], std::sqrt(2.0f * acceleration[i] * left), left / dt});
                 preferred_[i] = d * (s / dist);
                 walking_[i] = s > 0.0f;
             }
@@ -135,7 +142,8 @@ void Crowd::Avoid(float dt) {
     inRange_.resize(order.size());
     for (size_t k = 0; k < order.size(); ++k) {
         const int i = order[k];
-        near_[k] = {position[i], velocity[i], preferred_[i], radius[i], give_[i], i, walking_[i] != 0};
+        near_[k] = {position[i], velocity[i], preferred_[i],   radius[i],
+                    give_[i],    i,           walking_[i] != 0};
     }
 
     for (const Neighbour& self : near_) {
@@ -145,7 +153,9 @@ void Crowd::Avoid(float dt) {
         const bool dodge = self.walking && wantSpeed > 0.0f;
         // Collisions after the agent would have arrived do not matter.
         const float horizon =
-            dodge ? std::min(kHorizon, (Length(target_[i] - p) - ArriveDistance(stoppingDistance[i])) / wantSpeed)
+            dodge ? std::min(
+                        kHorizon,
+                        (Length(target_[i] - p) - ArriveDistance(stoppingDistance[i])) / wantSpeed)
                   : 0.0f;
         const float ri = self.radius;
         const float range = ri + maxRadius + (dodge ? kLookAhead : reach);
@@ -172,7 +182,7 @@ void Crowd::Avoid(float dt) {
             // those jammed together expect no collision and do not shuffle sideways. Someone
             // standing, or wanting the other way, is predicted from what each wants: a walker
             // stuck against them still edges round, and counter-flows part into lanes.
-            const glm::vec2 w = !other.walking                     ? want
+            const glm::vec2 w = !other.walking                      ? want
                                 : Dot(want, other.preferred) < 0.0f ? want - other.preferred
                                                                     : vi - other.velocity;
             const float w2 = Dot(w, w);

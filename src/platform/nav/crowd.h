@@ -35,7 +35,7 @@ struct NavArea {
 };
 
 class Crowd {
-public:
+  public:
     enum Flags : uint8_t { kHasPath = 1, kStopped = 2 };
 
     // Agents that come to rest closer than this to their destination count as there.
@@ -57,7 +57,7 @@ public:
     std::vector<float> priorityWeight;  // how readily it gives way; 1 for the middle priority
     std::vector<uint8_t> flags;
 
-private:
+  private:
     void Steer(float dt, const NavArea& area);
     void Avoid(float dt);
     void Integrate(float dt);

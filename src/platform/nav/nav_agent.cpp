@@ -11,36 +11,46 @@ SF_REGISTER(NavAgent);
 
 namespace {
 
-bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const glm::vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 void CheckSetting(const NavAgent& a, const char* field, float value) {
     if (!(value >= 0.0f))
-        Log::Warning(fmt::format("NavAgent on '{}': {} {} must be zero or more; using 0", a.name(), field,
-                                 value));
+        Log::Warning(fmt::format("NavAgent on '{}': {} {} must be zero or more; using 0", a.name(),
+                                 field, value));
 }
 
 }  // namespace
 
-NavAgent::~NavAgent() { NavSystem::Get().Remove(*this); }
+NavAgent::~NavAgent() {
+    NavSystem::Get().Remove(*this);
+}
 
 void NavAgent::OnEnable() {
+    NavSystem::Get().Add(*this);
+    if (checked_) return;
+    checked_ = true;
     CheckSetting(*this, "speed", speed);
     CheckSetting(*this, "acceleration", acceleration);
     CheckSetting(*this, "angularSpeed", angularSpeed);
     CheckSetting(*this, "stoppingDistance", stoppingDistance);
     CheckSetting(*this, "radius", radius);
     if (avoidancePriority < 0 || avoidancePriority > 99)
-        Log::Warning(fmt::format("NavAgent on '{}': avoidancePriority {} must lie in 0..99; using {}", name(),
-                                 avoidancePriority, avoidancePriority < 0 ? 0 : 99));
-    NavSystem::Get().Add(*this);
+        Log::Warning(
+            fmt::format("NavAgent on '{}': avoidancePriority {} must lie in 0..99; using {}",
+                        name(), avoidancePriority, avoidancePriority < 0 ? 0 : 99));
 }
 
-void NavAgent::OnDisable() { NavSystem::Get().Remove(*this); }
+void NavAgent::OnDisable() {
+    NavSystem::Get().Remove(*this);
+}
 
 bool NavAgent::SetDestination(const glm::vec3& target) {
     if (!Finite(target)) {
-        Log::Error(fmt::format("NavAgent on '{}': destination ({}, {}, {}) is not a finite point; ignored",
-                               name(), target.x, target.y, target.z));
+        Log::Error(
+            fmt::format("NavAgent on '{}': destination ({}, {}, {}) is not a finite point; ignored",
+                        name(), target.x, target.y, target.z));
         return false;
     }
     const glm::vec2 d{target.x, target.z};
@@ -94,8 +104,8 @@ glm::vec3 NavAgent::velocity() const {
 
 void NavAgent::SetVelocity(const glm::vec3& v) {
     if (!Finite(v)) {
-        Log::Error(fmt::format("NavAgent on '{}': velocity ({}, {}, {}) is not finite; ignored", name(), v.x,
-                               v.y, v.z));
+        Log::Error(fmt::format("NavAgent on '{}': velocity ({}, {}, {}) is not finite; ignored",
+                               name(), v.x, v.y, v.z));
         return;
     }
     (slot_ >= 0 ? NavSystem::Get().crowd().velocity[slot_] : velocity_) = {v.x, v.z};
@@ -103,8 +113,9 @@ void NavAgent::SetVelocity(const glm::vec3& v) {
 
 bool NavAgent::Warp(const glm::vec3& position) {
     if (!Finite(position)) {
-        Log::Error(fmt::format("NavAgent on '{}': Warp to ({}, {}, {}), not a finite point; ignored", name(),
-                               position.x, position.y, position.z));
+        Log::Error(
+            fmt::format("NavAgent on '{}': Warp to ({}, {}, {}), not a finite point; ignored",
+                        name(), position.x, position.y, position.z));
         return false;
     }
     NavSystem& sys = NavSystem::Get();

@@ -18,14 +18,14 @@ namespace sf {
 
 class NavAgent : public Component {
     SF_COMPONENT(NavAgent)
-public:
-    float speed = 3.5f;            // top speed, metres per second
-    float acceleration = 8.0f;     // metres per second², for speeding up and braking
-    float angularSpeed = 120.0f;   // turning, degrees per second
+  public:
+    float speed = 3.5f;             // top speed, metres per second
+    float acceleration = 8.0f;      // metres per second², for speeding up and braking
+    float angularSpeed = 120.0f;    // turning, degrees per second
     float stoppingDistance = 0.0f;  // comes to rest this close to the destination
     float radius = 0.5f;
-    int avoidancePriority = 50;    // 0 (others give way to it) .. 99 (gives way to all)
-    bool updateRotation = true;    // turn the object to face along its velocity
+    int avoidancePriority = 50;  // 0 (others give way to it) .. 99 (gives way to all)
+    bool updateRotation = true;  // turn the object to face along its velocity
     bool isStopped = false;
 
     template <class R>
@@ -61,13 +61,14 @@ public:
     // destination. False (with a log line) for a point that is not finite.
     bool Warp(const glm::vec3& position);
 
-private:
+  private:
     friend class NavSystem;
     int slot_ = -1;  // in the navigation system's arrays while enabled
     // Kept here while the agent is outside the system.
     glm::vec2 destination_{0.0f};
     glm::vec2 velocity_{0.0f};
     bool hasPath_ = false;
+    bool checked_ = false;  // settings reported once
 };
 
 }  // namespace sf

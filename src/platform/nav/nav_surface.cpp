@@ -28,15 +28,17 @@ void NavSurface::OnEnable() {
     const bool finite = std::isfinite(min.x) && std::isfinite(min.z) && std::isfinite(max.x) &&
                         std::isfinite(max.z) && std::isfinite(height);
     if (!finite) {
-        Log::Warning(fmt::format("NavSurface on '{}': corners and height must be finite numbers; "
-                                 "the surface is not used",
-                                 name()));
+        Log::Warning(
+            fmt::format("NavSurface on '{}': corners and height must be finite numbers; "
+                        "the surface is not used",
+                        name()));
         return;
     }
     if (min.x > max.x || min.z > max.z)
-        Log::Warning(fmt::format("NavSurface on '{}': min ({}, {}) is not below max ({}, {}); "
-                                 "using the rectangle they span",
-                                 name(), min.x, min.z, max.x, max.z));
+        Log::Warning(
+            fmt::format("NavSurface on '{}': min ({}, {}) is not below max ({}, {}); "
+                        "using the rectangle they span",
+                        name(), min.x, min.z, max.x, max.z));
     NavSystem::Get().AddSurface(*this);
     registered_ = true;
 }
@@ -47,7 +49,11 @@ void NavSurface::OnDisable() {
     registered_ = false;
 }
 
-glm::vec2 NavSurface::lower() const { return {std::min(min.x, max.x), std::min(min.z, max.z)}; }
-glm::vec2 NavSurface::upper() const { return {std::max(min.x, max.x), std::max(min.z, max.z)}; }
+glm::vec2 NavSurface::lower() const {
+    return {std::min(min.x, max.x), std::min(min.z, max.z)};
+}
+glm::vec2 NavSurface::upper() const {
+    return {std::max(min.x, max.x), std::max(min.z, max.z)};
+}
 
 }  // namespace sf

@@ -27,7 +27,7 @@ struct FieldTraits<NavCorner> {
 
 class NavSurface : public Component {
     SF_COMPONENT(NavSurface)
-public:
+  public:
     NavCorner min{-500.0f, -500.0f};
     NavCorner max{500.0f, 500.0f};
     float height = 0.0f;
@@ -47,7 +47,7 @@ public:
     glm::vec2 lower() const;
     glm::vec2 upper() const;
 
-private:
+  private:
     bool registered_ = false;
 };
 

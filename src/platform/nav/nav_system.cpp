@@ -11,7 +11,9 @@
 namespace sf {
 namespace {
 
-float NonNegative(float v) { return v >= 0.0f ? v : 0.0f; }  // NaN reads as 0 too
+float NonNegative(float v) {
+    return v >= 0.0f ? v : 0.0f;
+}  // NaN reads as 0 too
 
 // How readily an agent of each priority gives way: doubles every 25 steps down the scale.
 const std::array<float, 100>& PriorityWeights() {
@@ -99,7 +101,12 @@ float NavSystem::groundHeight() const {
 void NavSystem::Step(float dt) {
     if (!(dt > 0.0f) || agents_.empty()) return;
     Gather();
-    crowd_.Step(dt, area());
+    // A long frame (a hitch, a fast time scale) is walked in short steps so crowds stay calm.
+    constexpr float kLongestStep = 1.0f / 30.0f;
+    constexpr int kMostSteps = 8;
+    const int steps = std::clamp(static_cast<int>(std::ceil(dt / kLongestStep)), 1, kMostSteps);
+    const NavArea walkable = area();
+    for (int s = 0; s < steps; ++s) crowd_.Step(dt / static_cast<float>(steps), walkable);
     Write(dt, groundHeight());
 }
 
@@ -116,7 +123,8 @@ void NavSystem::Gather() {
         f = static_cast<uint8_t>(a.isStopped ? f | Crowd::kStopped : f & ~Crowd::kStopped);
         // Someone moved the object: the agent goes on from there.
         const glm::vec3 p = a.transform().position();
-        if ((p.x != written_[i].x || p.z != written_[i].z) && std::isfinite(p.x) && std::isfinite(p.z))
+        if ((p.x != written_[i].x || p.z != written_[i].z) && std::isfinite(p.x) &&
+            std::isfinite(p.z))
             crowd_.position[i] = {p.x, p.z};
     }
 }
@@ -135,7 +143,8 @@ void NavSystem::Write(float dt, float height) {
         // Turn only when really walking, so a shuffle in a packed crowd does not spin anyone.
         const glm::vec2 v = crowd_.velocity[i];
         const float turnAbove = std::max(0.05f, 0.1f * crowd_.speed[i]);
-        if (!a.updateRotation || !(a.angularSpeed > 0.0f) || v.x * v.x + v.y * v.y <= turnAbove * turnAbove)
+        if (!a.updateRotation || !(a.angularSpeed > 0.0f) ||
+            v.x * v.x + v.y * v.y <= turnAbove * turnAbove)
             continue;
         const glm::vec3 f = t.rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
         const float goal = std::atan2(v.x, v.y);

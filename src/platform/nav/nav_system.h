@@ -16,7 +16,7 @@ class NavAgent;
 class NavSurface;
 
 class NavSystem final : public EngineSystem {
-public:
+  public:
     // Never destroyed: components may leave while the program shuts down.
     static NavSystem& Get();
 
@@ -36,7 +36,7 @@ public:
     int order() const override { return -100; }  // before animators and sounds read positions
     void Step(float dt);
 
-private:
+  private:
     friend class NavAgent;
     const NavSurface* surface() const;
     void Gather();

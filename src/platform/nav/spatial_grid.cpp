@@ -15,7 +15,8 @@ void SpatialGrid::Build(const std::vector<glm::vec2>& points, float cellSize) {
     // About four cells per point at most: sparse, far-flung agents get coarser cells.
     const double maxCells = 4.0 * static_cast<double>(n) + 16.0;
     double cell = std::max(cellSize, 1e-3f);
-    while ((static_cast<double>(hi.x - lo.x) / cell + 1.0) * (static_cast<double>(hi.y - lo.y) / cell + 1.0) >
+    while ((static_cast<double>(hi.x - lo.x) / cell + 1.0) *
+               (static_cast<double>(hi.y - lo.y) / cell + 1.0) >
            maxCells)
         cell *= 2.0;
     cell_ = static_cast<float>(cell);

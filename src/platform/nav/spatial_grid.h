@@ -11,7 +11,7 @@
 namespace sf {
 
 class SpatialGrid {
-public:
+  public:
     void Build(const std::vector<glm::vec2>& points, float cellSize);
 
     // Calls f(begin, end) for each row of cells within `rings` cells of p's: the positions
@@ -29,14 +29,18 @@ public:
     // Point indices cell by cell; the cells of one row follow each other.
     const std::vector<int>& order() const { return items_; }
 
-private:
-    int CellX(float x) const { return std::clamp(static_cast<int>((x - origin_.x) * inv_), 0, nx_ - 1); }
-    int CellZ(float z) const { return std::clamp(static_cast<int>((z - origin_.y) * inv_), 0, nz_ - 1); }
+  private:
+    int CellX(float x) const {
+        return std::clamp(static_cast<int>((x - origin_.x) * inv_), 0, nx_ - 1);
+    }
+    int CellZ(float z) const {
+        return std::clamp(static_cast<int>((z - origin_.y) * inv_), 0, nz_ - 1);
+    }
 
     glm::vec2 origin_{0.0f};
     float cell_ = 1.0f, inv_ = 1.0f;
     int nx_ = 1, nz_ = 1;
-    std::vector<int> start_;         // per cell, its first item; one extra entry at the end
+    std::vector<int> start_;  // per cell, its first item; one extra entry at the end
     std::vector<int> items_;  // point indices sorted by cell
     std::vector<int> cellOf_, cursor_;
 };

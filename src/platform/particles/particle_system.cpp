@@ -79,6 +79,7 @@ void ParticleSystem::Play(bool withChildren) {
             return;
         }
         p.state_ = State::Playing;
+        p.stopActionDue_ = true;
         p.clock_ = 0.0;
         p.clearedAt_ = -kForever;
         p.stoppedAt_ = kForever;
@@ -145,7 +146,14 @@ float ParticleSystem::time() const {
 
 void ParticleSystem::Advance() {
     if (state_ == State::Paused || startFrame_ == Time::frameCount) return;
-    if (state_ == State::Stopped && !HasParticles()) return;
+    if (state_ == State::Stopped && !HasParticles()) {
+        if (stopActionDue_) {
+            stopActionDue_ = false;
+            if (stopAction == ParticleSystemStopAction::Destroy) World::Destroy(&gameObject());
+            if (stopAction == ParticleSystemStopAction::Disable) gameObject().SetActive(false);
+        }
+        return;
+    }
     const float dt = useUnscaledTime ? Time::unscaledDeltaTime : Time::deltaTime;
     clock_ += static_cast<double>(dt) * std::max(0.0f, simulationSpeed);
     const double end = static_cast<double>(startDelay) + duration;

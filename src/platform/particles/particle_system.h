@@ -15,6 +15,9 @@
 namespace sf {
 
 enum class ParticleStopBehavior { StopEmittingAndClear = 0, StopEmitting = 1 };
+// What happens to the effect's object once a played system has stopped and its last particle
+// is gone: one-shot effects (deaths, explosions) clean themselves up.
+enum class ParticleSystemStopAction { None = 0, Disable = 1, Destroy = 2 };
 
 class ParticleSystem : public Component {
     SF_COMPONENT(ParticleSystem)
@@ -31,6 +34,7 @@ class ParticleSystem : public Component {
     int maxParticles = 1000;
     float simulationSpeed = 1.0f;
     bool useUnscaledTime = false;
+    ParticleSystemStopAction stopAction = ParticleSystemStopAction::None;
 
     template <class R>
     void Describe(R& r) {
@@ -46,6 +50,7 @@ class ParticleSystem : public Component {
         r("maxParticles", maxParticles);
         r("simulationSpeed", simulationSpeed);
         r("useUnscaledTime", useUnscaledTime);
+        r("stopAction", stopAction);
         r.Method("Play", &ParticleSystem::PlayAll);
         r.Method("Stop", &ParticleSystem::StopAll);
         r.Method("Pause", &ParticleSystem::PauseAll);
@@ -89,6 +94,7 @@ class ParticleSystem : public Component {
     double EmissionEnd() const;  // clock time emission stops, for ever when looping
 
     State state_ = State::Stopped;
+    bool stopActionDue_ = false;  // played since the last stop action
     double clock_ = 0.0;        // seconds since Play, including the start delay
     double clearedAt_ = -1e30;  // particles emitted before this clock time are gone
     double stoppedAt_ = 1e30;   // clock time emission was stopped

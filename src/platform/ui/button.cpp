@@ -4,7 +4,9 @@ namespace sf {
 
 SF_REGISTER(Button);
 
-void Button::Awake() { onClick.SetOwner(&gameObject(), "onClick"); }
+void Button::Awake() {
+    onClick.SetOwner(&gameObject(), "onClick");
+}
 
 void Button::Press() {
     if (IsInteractable()) onClick.Invoke();

@@ -9,7 +9,7 @@ namespace sf {
 
 class Button : public Selectable {
     SF_COMPONENT(Button)
-public:
+  public:
     UIEvent<> onClick;
 
     // A click from code: runs onClick when the button is interactable, like the pointer would.

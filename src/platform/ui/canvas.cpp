@@ -11,7 +11,8 @@ namespace sf {
 SF_REGISTER(Canvas);
 
 float Canvas::scaleFactor() const {
-    if (uiScaleMode == CanvasScaleMode::ConstantPixelSize) return pixelScale > 0 ? pixelScale : 1.0f;
+    if (uiScaleMode == CanvasScaleMode::ConstantPixelSize)
+        return pixelScale > 0 ? pixelScale : 1.0f;
     const float sw = std::max(1, Screen::width), sh = std::max(1, Screen::height);
     const float rw = std::max(1.0f, referenceResolution.x);
     const float rh = std::max(1.0f, referenceResolution.y);
@@ -28,7 +29,11 @@ UILayout Canvas::rootLayout() const {
     return l;
 }
 
-void Canvas::Awake() { UISystem::Get().AddCanvas(this); }
-void Canvas::OnDestroy() { UISystem::Get().RemoveCanvas(this); }
+void Canvas::Awake() {
+    UISystem::Get().AddCanvas(this);
+}
+void Canvas::OnDestroy() {
+    UISystem::Get().RemoveCanvas(this);
+}
 
 }  // namespace sf

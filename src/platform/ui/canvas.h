@@ -20,7 +20,7 @@ enum class CanvasScaleMode : int32_t { ConstantPixelSize = 0, ScaleWithScreenSiz
 
 class Canvas : public Component {
     SF_COMPONENT(Canvas)
-public:
+  public:
     CanvasScaleMode uiScaleMode = CanvasScaleMode::ScaleWithScreenSize;
     glm::vec2 referenceResolution{800.0f, 600.0f};
     float matchWidthOrHeight = 0.0f;

@@ -11,12 +11,14 @@ SF_REGISTER(CanvasGroup);
 
 GroupState GroupState::Under(const Object& o) const {
     GroupState s = *this;
-    for (CanvasGroup* g : o.GetComponents<CanvasGroup>()) {
-        if (!g->enabled()) continue;
-        if (g->ignoreParentGroups) s = GroupState{};
-        s.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
-        s.interactable = s.interactable && g->interactable;
-        s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;
+    for (const auto& c : o.components()) {
+        if (&c->GetClass() != &CanvasGroup::StaticClass() || !c->enabled() || c->isDestroyed())
+            continue;
+        const auto& g = static_cast<const CanvasGroup&>(*c);
+        if (g.ignoreParentGroups) s = GroupState{};
+        s.alpha *= std::clamp(g.alpha, 0.0f, 1.0f);
+        s.interactable = s.interactable && g.interactable;
+        s.blocksRaycasts = s.blocksRaycasts && g.blocksRaycasts;
     }
     return s;
 }

@@ -9,7 +9,7 @@ namespace sf {
 
 class CanvasGroup : public Component {
     SF_COMPONENT(CanvasGroup)
-public:
+  public:
     float alpha = 1.0f;
     bool interactable = true;
     bool blocksRaycasts = true;

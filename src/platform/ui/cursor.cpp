@@ -17,8 +17,14 @@ void Cursor::SetCursor(const SpriteRef& picture, glm::vec2 hotspot, CursorMode m
     S() = {picture, hotspot, mode};
 }
 
-const SpriteRef& Cursor::picture() { return S().picture; }
-glm::vec2 Cursor::hotspot() { return S().hotspot; }
-CursorMode Cursor::mode() { return S().mode; }
+const SpriteRef& Cursor::picture() {
+    return S().picture;
+}
+glm::vec2 Cursor::hotspot() {
+    return S().hotspot;
+}
+CursorMode Cursor::mode() {
+    return S().mode;
+}
 
 }  // namespace sf

@@ -10,7 +10,7 @@ namespace sf {
 enum class CursorMode : int32_t { Auto = 0, ForceSoftware = 1 };
 
 class Cursor {
-public:
+  public:
     static void SetCursor(const SpriteRef& picture, glm::vec2 hotspot,
                           CursorMode mode = CursorMode::Auto);
     static const SpriteRef& picture();

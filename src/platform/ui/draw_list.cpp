@@ -15,14 +15,13 @@ constexpr Color kRowText{0.196f, 0.196f, 0.196f, 1.0f};
 constexpr int32_t kDefaultRowFontSize = 14;
 
 void AddOutline(UIDrawItem& item, const UINode& n) {
-    for (Outline* o : n.object->GetComponents<Outline>()) {
-        if (!o->enabled()) continue;
+    ForEachComponent<Outline>(*n.object, [&](Outline& o) {
+        if (item.outline || !o.enabled()) return;
         item.outline = true;
-        item.outlineColor = o->effectColor;
-        if (o->useGraphicAlpha) item.outlineColor.a *= item.color.a;
-        item.outlineDistance = o->effectDistance * n.layout.scale;
-        return;
-    }
+        item.outlineColor = o.effectColor;
+        if (o.useGraphicAlpha) item.outlineColor.a *= item.color.a;
+        item.outlineDistance = o.effectDistance * n.layout.scale;
+    });
 }
 
 void AddGraphic(std::vector<UIDrawItem>& out, const UINode& n, Graphic& g) {
@@ -33,7 +32,8 @@ void AddGraphic(std::vector<UIDrawItem>& out, const UINode& n, Graphic& g) {
     item.color = g.color * g.tint();
     item.color.a *= g.fade() * n.alpha;
     if (item.color.a <= 0.0f) return;
-    if (auto* image = dynamic_cast<Image*>(&g)) {
+    if (ClassIsA<Image>(g)) {
+        auto* image = static_cast<Image*>(&g);
         item.kind = UIDrawKind::Image;
         item.sprite = image->activeSprite();
         item.imageType = image->type;
@@ -42,7 +42,8 @@ void AddGraphic(std::vector<UIDrawItem>& out, const UINode& n, Graphic& g) {
         item.fillAmount = image->clampedFillAmount();
         item.fillClockwise = image->fillClockwise;
         item.preserveAspect = image->preserveAspect;
-    } else if (auto* text = dynamic_cast<Text*>(&g)) {
+    } else if (ClassIsA<Text>(g)) {
+        auto* text = static_cast<Text*>(&g);
         if (text->text.empty()) return;
         item.kind = UIDrawKind::Text;
         item.text = text->text;
@@ -83,14 +84,20 @@ void AddListRows(std::vector<UIDrawItem>& out) {
 }  // namespace
 
 std::vector<UIDrawItem> CollectUIDrawList() {
-    Selectable::RefreshAll();
     std::vector<UIDrawItem> out;
+    CollectUIDrawList(out);
+    return out;
+}
+
+void CollectUIDrawList(std::vector<UIDrawItem>& out) {
+    Selectable::RefreshAll();
+    out.clear();
     UISystem::Get().Walk([&](const UINode& n) {
-        for (Graphic* g : n.object->GetComponents<Graphic>())
-            if (g->enabled()) AddGraphic(out, n, *g);
+        ForEachComponent<Graphic>(*n.object, [&](Graphic& g) {
+            if (g.enabled()) AddGraphic(out, n, g);
+        });
     });
     AddListRows(out);
-    return out;
 }
 
 }  // namespace sf

@@ -50,5 +50,7 @@ struct UIDrawItem {
 
 // Brings widget looks up to date, then lists what to draw.
 std::vector<UIDrawItem> CollectUIDrawList();
+// The same into `out` (cleared first), keeping its storage from frame to frame.
+void CollectUIDrawList(std::vector<UIDrawItem>& out);
 
 }  // namespace sf

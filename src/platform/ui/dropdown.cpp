@@ -60,7 +60,9 @@ void Dropdown::Hide() {
     if (isExpanded()) EventSystem::SetExpandedDropdown(nullptr);
 }
 
-bool Dropdown::isExpanded() const { return EventSystem::expandedDropdown() == this; }
+bool Dropdown::isExpanded() const {
+    return EventSystem::expandedDropdown() == this;
+}
 
 Rect Dropdown::OptionRect(int32_t i) const {
     const Rect r = ScreenRectOf(gameObject());

@@ -1,8 +1,9 @@
 #pragma once
 // A choice from a list of texts. The caption shows the chosen option; a click opens the list
 // as rows below the drop-down (above it when there is no room below), each as tall and wide as
-// the drop-down and on top of every canvas. A click on a row chooses it, any other click
-// closes the list and goes no further. Wired calls of onValueChanged take no argument.
+// the drop-down and on top of every canvas. While it is open it takes the whole screen: a
+// click on a row chooses it, a press anywhere else closes the list and goes no further. Wired calls
+// of onValueChanged take no argument.
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@ namespace sf {
 
 class Dropdown : public Selectable {
     SF_COMPONENT(Dropdown)
-public:
+  public:
     std::vector<std::string> options;
     Ref<Text> captionText;
     UIEvent<int32_t> onValueChanged;
@@ -47,7 +48,7 @@ public:
         r("onValueChanged", onValueChanged);
     }
 
-private:
+  private:
     int32_t Clamp(int32_t v) const;
     void Set(int32_t v, bool notify);
     int32_t value_ = 0;

@@ -13,6 +13,7 @@ struct EventState {
     EventSystem::PointerSource source;
     PointerState pointer;
     bool hasPointer = false;
+    bool overInterface = false;  // as the last feed found it, before dispatching
     Ref<Object> selected;
     Ref<Selectable> hovered;
     Ref<Selectable> pressed;
@@ -29,8 +30,11 @@ EventState& S() {
 Selectable* HandlerOf(Object& hit) {
     const Canvas* canvas = RootCanvasOf(hit);
     for (Object* o = &hit; o; o = o->parent()) {
-        for (Selectable* s : o->GetComponents<Selectable>())
-            if (s->isActiveAndEnabled()) return s;
+        Selectable* found = nullptr;
+        ForEachComponent<Selectable>(*o, [&](Selectable& s) {
+            if (!found && s.isActiveAndEnabled()) found = &s;
+        });
+        if (found) return found;
         if (canvas && o == &canvas->gameObject()) break;
     }
     return nullptr;
@@ -39,9 +43,10 @@ Selectable* HandlerOf(Object& hit) {
 bool TakesPointer(const UINode& n, glm::vec2 p) {
     if (!n.blocksRaycasts || n.rect.width <= 0 || n.rect.height <= 0 || !n.rect.Contains(p))
         return false;
-    for (Graphic* g : n.object->GetComponents<Graphic>())
-        if (g->raycastTarget && g->enabled()) return true;
-    return false;
+    bool takes = false;
+    ForEachComponent<Graphic>(
+        *n.object, [&](Graphic& g) { takes = takes || (g.raycastTarget && g.enabled()); });
+    return takes;
 }
 
 void PointerDown(const UIHit& hit, glm::vec2 position) {
@@ -49,16 +54,14 @@ void PointerDown(const UIHit& hit, glm::vec2 position) {
     s.pressed = nullptr;
     s.pressedList = nullptr;
     s.pressedRow = -1;
-    if (Dropdown* open = s.expanded.get()) {
-        if (hit.list == open) {
-            s.pressedList = open;
-            s.pressedRow = hit.option;
-            return;
-        }
-        if (hit.handler != open) {  // a click beside the open list only closes it
+    if (Dropdown* open = s.expanded.get(); open && hit.list == open) {
+        if (hit.option < 0) {  // a press beside the open list only closes it
             open->Hide();
             return;
         }
+        s.pressedList = open;
+        s.pressedRow = hit.option;
+        return;
     }
     Selectable* h = hit.handler;
     if (!h || !s.selected.Is(&h->gameObject())) s.selected = nullptr;
@@ -102,6 +105,7 @@ void EventSystem::Feed(const PointerState& state) {
     s.pointer = state;
     s.hasPointer = true;
     const UIHit hit = Raycast(state.position);
+    s.overInterface = hit.any();
     s.hovered = hit.handler;
     if (state.down) PointerDown(hit, state.position);
     if (state.held && !state.down)
@@ -109,21 +113,22 @@ void EventSystem::Feed(const PointerState& state) {
     if (state.up) PointerUp(hit);
 }
 
-const PointerState& EventSystem::pointer() { return S().pointer; }
+const PointerState& EventSystem::pointer() {
+    return S().pointer;
+}
 
 bool EventSystem::IsPointerOverGameObject() {
-    return S().hasPointer && Raycast(S().pointer.position).any();
+    return S().hasPointer && S().overInterface;
 }
 
 UIHit EventSystem::Raycast(glm::vec2 p) {
     UIHit hit;
+    // An open list owns the whole screen: its rows, and a blocker everywhere else.
     if (Dropdown* open = S().expanded.get(); open && open->IsInteractable()) {
+        hit.list = open;
         for (int32_t i = 0; i < static_cast<int32_t>(open->options.size()); ++i)
-            if (open->OptionRect(i).Contains(p)) {
-                hit.list = open;
-                hit.option = i;
-                return hit;
-            }
+            if (open->OptionRect(i).Contains(p)) hit.option = i;
+        return hit;
     }
     UISystem::Get().Walk([&](const UINode& n) {
         if (TakesPointer(n, p)) hit.object = n.object;  // drawn later, so on top
@@ -132,13 +137,27 @@ UIHit EventSystem::Raycast(glm::vec2 p) {
     return hit;
 }
 
-Object* EventSystem::currentSelectedGameObject() { return S().selected.get(); }
-void EventSystem::SetSelectedGameObject(Object* o) { S().selected = o; }
-Selectable* EventSystem::hoveredWidget() { return S().hovered.get(); }
-Selectable* EventSystem::pressedWidget() { return S().pressed.get(); }
-Dropdown* EventSystem::expandedDropdown() { return S().expanded.get(); }
-void EventSystem::SetExpandedDropdown(Dropdown* d) { S().expanded = d; }
+Object* EventSystem::currentSelectedGameObject() {
+    return S().selected.get();
+}
+void EventSystem::SetSelectedGameObject(Object* o) {
+    S().selected = o;
+}
+Selectable* EventSystem::hoveredWidget() {
+    return S().hovered.get();
+}
+Selectable* EventSystem::pressedWidget() {
+    return S().pressed.get();
+}
+Dropdown* EventSystem::expandedDropdown() {
+    return S().expanded.get();
+}
+void EventSystem::SetExpandedDropdown(Dropdown* d) {
+    S().expanded = d;
+}
 
-void EventSystem::Reset() { S() = EventState{}; }
+void EventSystem::Reset() {
+    S() = EventState{};
+}
 
 }  // namespace sf

@@ -24,19 +24,19 @@ struct PointerState {
     glm::vec2 position{0.0f};
     bool down = false;  // the primary button (or a touch) went down this frame
     bool held = false;
-    bool up = false;    // released this frame
+    bool up = false;  // released this frame
 };
 
 struct UIHit {
     Object* object = nullptr;       // the top-most raycast target under the point
     Selectable* handler = nullptr;  // the widget that takes its presses, if any
-    Dropdown* list = nullptr;       // or: a row of the open drop-down list
-    int32_t option = -1;
+    Dropdown* list = nullptr;       // or: the open drop-down list, which covers the screen,
+    int32_t option = -1;            //     and the row under the point (-1: beside the rows)
     bool any() const { return object || list; }
 };
 
 class EventSystem {
-public:
+  public:
     using PointerSource = std::function<PointerState()>;
 
     // Polled once a frame in the input step; an empty function stops polling.
@@ -46,8 +46,12 @@ public:
     static void Feed(const PointerState& state);
     static const PointerState& pointer();
 
-    // The last fed pointer is over a raycast target of a drawing canvas (false before any).
+    // Whether the last fed pointer was over a raycast target of a drawing canvas (or an open
+    // drop-down list) when it was fed, before its press or click ran: a press that closes a
+    // panel is still over the interface for the rest of that frame, so it does not also
+    // reach the world beneath. False before any pointer.
     static bool IsPointerOverGameObject();
+    // What lies under a point now.
     static UIHit Raycast(glm::vec2 screenPosition);
 
     // The widget last pressed (a press anywhere else clears it), or one set from code.

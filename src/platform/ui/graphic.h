@@ -9,7 +9,7 @@
 namespace sf {
 
 class Graphic : public Component {
-public:
+  public:
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
     bool raycastTarget = true;  // takes the pointer (and hides what lies beneath from it)
 
@@ -18,14 +18,14 @@ public:
     float fade() const { return fade_; }
     void SetFade(float alpha) { fade_ = alpha; }
 
-protected:
+  protected:
     template <class R>
     void DescribeGraphic(R& r) {
         r("color", color);
         r("raycastTarget", raycastTarget);
     }
 
-private:
+  private:
     Color tint_{1.0f, 1.0f, 1.0f, 1.0f};
     float fade_ = 1.0f;
 };

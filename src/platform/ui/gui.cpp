@@ -30,8 +30,12 @@ void GUI::Box(const Rect& position, std::string_view text) {
     Box(position, text, box);
 }
 
-const std::vector<GUIBox>& GUI::boxes() { return Boxes(); }
+const std::vector<GUIBox>& GUI::boxes() {
+    return Boxes();
+}
 
-void GUI::BeginFrame() { Boxes().clear(); }
+void GUI::BeginFrame() {
+    Boxes().clear();
+}
 
 }  // namespace sf

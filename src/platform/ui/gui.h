@@ -34,7 +34,7 @@ struct RectOffset {
 };
 
 struct GUIStyle {
-    SpriteRef background;                        // stretched over the box when set
+    SpriteRef background;                           // stretched over the box when set
     Color backgroundColor{0.0f, 0.0f, 0.0f, 0.5f};  // tints the picture, or fills the box
     RectOffset border;
     Color textColor{1.0f, 1.0f, 1.0f, 1.0f};
@@ -61,7 +61,7 @@ struct GUIBox {
 };
 
 class GUI {
-public:
+  public:
     // Tints everything drawn after it is set; it stays until changed.
     static inline Color color{1.0f, 1.0f, 1.0f, 1.0f};
 

@@ -20,7 +20,7 @@ enum class FillMethod : int32_t {
 
 class Image : public Graphic {
     SF_COMPONENT(Image)
-public:
+  public:
     SpriteRef sprite;
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
@@ -31,7 +31,9 @@ public:
 
     // Shown instead of `sprite` while set: a button's picture for its current state.
     SpriteRef overrideSprite;
-    const SpriteRef& activeSprite() const { return overrideSprite.empty() ? sprite : overrideSprite; }
+    const SpriteRef& activeSprite() const {
+        return overrideSprite.empty() ? sprite : overrideSprite;
+    }
     float clampedFillAmount() const;
 
     template <class R>

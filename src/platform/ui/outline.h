@@ -10,7 +10,7 @@ namespace sf {
 
 class Outline : public Component {
     SF_COMPONENT(Outline)
-public:
+  public:
     Color effectColor{0.0f, 0.0f, 0.0f, 0.5f};
     glm::vec2 effectDistance{1.0f, -1.0f};
     bool useGraphicAlpha = true;  // fades with the graphic it outlines

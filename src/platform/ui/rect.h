@@ -29,6 +29,8 @@ struct Rect {
 inline Rect GUIToScreen(const Rect& r, float screenHeight) {
     return {r.x, screenHeight - r.y - r.height, r.width, r.height};
 }
-inline Rect ScreenToGUI(const Rect& r, float screenHeight) { return GUIToScreen(r, screenHeight); }
+inline Rect ScreenToGUI(const Rect& r, float screenHeight) {
+    return GUIToScreen(r, screenHeight);
+}
 
 }  // namespace sf

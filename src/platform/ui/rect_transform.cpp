@@ -9,7 +9,9 @@ namespace sf {
 
 SF_REGISTER(RectTransform);
 
-Rect RectTransform::screenRect() const { return ScreenRectOf(gameObject()); }
+Rect RectTransform::screenRect() const {
+    return ScreenRectOf(gameObject());
+}
 
 Rect UILayout::screenRect() const {
     Rect r{origin.x, origin.y, scale.x * size.x, scale.y * size.y};

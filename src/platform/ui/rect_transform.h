@@ -19,7 +19,7 @@ class Canvas;
 
 class RectTransform : public Component {
     SF_COMPONENT(RectTransform)
-public:
+  public:
     glm::vec2 anchorMin{0.5f, 0.5f};
     glm::vec2 anchorMax{0.5f, 0.5f};
     glm::vec2 pivot{0.5f, 0.5f};
@@ -56,6 +56,8 @@ Canvas* RootCanvasOf(const Object& o);
 // Layout of any object: under its root canvas, or against the whole screen at one pixel per
 // unit when it has none.
 UILayout LayoutOf(const Object& o);
-inline Rect ScreenRectOf(const Object& o) { return LayoutOf(o).screenRect(); }
+inline Rect ScreenRectOf(const Object& o) {
+    return LayoutOf(o).screenRect();
+}
 
 }  // namespace sf

@@ -12,7 +12,12 @@ bool Selectable::IsInteractable() const {
 }
 
 SelectionState Selectable::currentState() const {
-    if (!IsInteractable()) return SelectionState::Disabled;
+    return StateGiven(GroupState::At(gameObject()).interactable);
+}
+
+SelectionState Selectable::StateGiven(bool groupsAllow) const {
+    if (!groupsAllow || !interactable || !isActiveAndEnabled() || isDestroyed())
+        return SelectionState::Disabled;
     const bool over = EventSystem::hoveredWidget() == this;
     if (EventSystem::pressedWidget() == this && over) return SelectionState::Pressed;
     if (EventSystem::currentSelectedGameObject() == &gameObject()) return SelectionState::Selected;
@@ -22,40 +27,59 @@ SelectionState Selectable::currentState() const {
 
 Image* Selectable::target() const {
     if (Image* t = targetGraphic.get()) return t;
-    return GetComponent<Image>();
+    return FirstComponent<Image>(gameObject());
 }
 
-void Selectable::ApplyTransition() {
+void Selectable::Show(SelectionState state) {
     Image* t = target();
     if (!t) return;
-    const SelectionState state = currentState();
     Color tint{1.0f};
     SpriteRef swap;
     if (transition == Transition::ColorTint) {
         switch (state) {
-            case SelectionState::Normal: tint = colors.normalColor; break;
-            case SelectionState::Highlighted: tint = colors.highlightedColor; break;
-            case SelectionState::Pressed: tint = colors.pressedColor; break;
-            case SelectionState::Selected: tint = colors.selectedColor; break;
-            case SelectionState::Disabled: tint = colors.disabledColor; break;
+            case SelectionState::Normal:
+                tint = colors.normalColor;
+                break;
+            case SelectionState::Highlighted:
+                tint = colors.highlightedColor;
+                break;
+            case SelectionState::Pressed:
+                tint = colors.pressedColor;
+                break;
+            case SelectionState::Selected:
+                tint = colors.selectedColor;
+                break;
+            case SelectionState::Disabled:
+                tint = colors.disabledColor;
+                break;
         }
         tint *= colors.colorMultiplier;
     } else if (transition == Transition::SpriteSwap) {
         switch (state) {
-            case SelectionState::Normal: break;
-            case SelectionState::Highlighted: swap = spriteState.highlightedSprite; break;
-            case SelectionState::Pressed: swap = spriteState.pressedSprite; break;
-            case SelectionState::Selected: swap = spriteState.selectedSprite; break;
-            case SelectionState::Disabled: swap = spriteState.disabledSprite; break;
+            case SelectionState::Normal:
+                break;
+            case SelectionState::Highlighted:
+                swap = spriteState.highlightedSprite;
+                break;
+            case SelectionState::Pressed:
+                swap = spriteState.pressedSprite;
+                break;
+            case SelectionState::Selected:
+                swap = spriteState.selectedSprite;
+                break;
+            case SelectionState::Disabled:
+                swap = spriteState.disabledSprite;
+                break;
         }
     }
     t->SetTint(tint);
-    t->overrideSprite = swap;
+    if (!(t->overrideSprite == swap)) t->overrideSprite = swap;
 }
 
 void Selectable::RefreshAll() {
     UISystem::Get().Walk([](const UINode& n) {
-        for (Selectable* s : n.object->GetComponents<Selectable>()) s->ApplyTransition();
+        ForEachComponent<Selectable>(*n.object,
+                                     [&](Selectable& s) { s.Show(s.StateGiven(n.interactable)); });
     });
 }
 

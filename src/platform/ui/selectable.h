@@ -51,7 +51,7 @@ struct SpriteState {
 };
 
 class Selectable : public Component {
-public:
+  public:
     bool interactable = true;
     Transition transition = Transition::ColorTint;
     ColorBlock colors;
@@ -63,7 +63,7 @@ public:
     SelectionState currentState() const;
     Image* target() const;
     // Puts the current state on the target image.
-    void ApplyTransition();
+    void ApplyTransition() { Show(currentState()); }
     // Every widget of every drawing canvas (the interface system does this each frame).
     static void RefreshAll();
 
@@ -72,7 +72,11 @@ public:
     virtual void OnDrag(glm::vec2) {}
     virtual void OnClick() {}
 
-protected:
+  protected:
+    // The state, given whether the canvas groups above allow interaction.
+    SelectionState StateGiven(bool groupsAllow) const;
+    void Show(SelectionState state);
+
     template <class R>
     void DescribeSelectable(R& r) {
         r("interactable", interactable);

@@ -23,7 +23,7 @@ enum class SliderDirection : int32_t {
 
 class Slider : public Selectable {
     SF_COMPONENT(Slider)
-public:
+  public:
     float minValue = 0.0f;
     float maxValue = 1.0f;
     bool wholeNumbers = false;
@@ -57,7 +57,7 @@ public:
         r("onValueChanged", onValueChanged);
     }
 
-private:
+  private:
     float Clamp(float v) const;
     void Set(float v, bool notify);
     void UpdateVisuals();

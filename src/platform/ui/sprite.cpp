@@ -120,6 +120,8 @@ void Sprites::SetDecoder(Decoder decoder) {
     S().cache.clear();  // pictures loaded before had no pixels
 }
 
-void Sprites::ClearCache() { S().cache.clear(); }
+void Sprites::ClearCache() {
+    S().cache.clear();
+}
 
 }  // namespace sf

@@ -36,7 +36,7 @@ struct Sprite {
 using SpritePtr = std::shared_ptr<const Sprite>;
 
 class Sprites {
-public:
+  public:
     // Fills `out` (size and pixels) from a file's bytes; false with `err` set when it cannot.
     using Decoder =
         std::function<bool(const std::vector<uint8_t>& file, Sprite& out, std::string& err)>;
@@ -55,7 +55,7 @@ bool ReadPngSize(const std::vector<uint8_t>& file, int& width, int& height);
 // What a picture field holds: the path it was given (kept even when the file is missing, so
 // nothing is lost and a later look can still name it) and the loaded picture.
 class SpriteRef {
-public:
+  public:
     SpriteRef() = default;
     SpriteRef(std::nullptr_t) {}
     SpriteRef(SpritePtr sprite) : sprite_(std::move(sprite)) {
@@ -73,7 +73,7 @@ public:
     bool empty() const { return path_.empty() && !sprite_; }
     bool operator==(const SpriteRef& o) const { return path_ == o.path_ && sprite_ == o.sprite_; }
 
-private:
+  private:
     std::string path_;
     SpritePtr sprite_;
 };

@@ -16,8 +16,8 @@ inline bool DecodeSpriteWithStb(const std::vector<uint8_t>& file, Sprite& out, s
         return false;
     }
     int w = 0, h = 0, channels = 0;
-    stbi_uc* rgba = stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &w, &h,
-                                          &channels, 4);
+    stbi_uc* rgba =
+        stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &w, &h, &channels, 4);
     if (!rgba) {
         const char* why = stbi_failure_reason();
         err = why ? why : "unknown stb_image failure";
@@ -30,6 +30,8 @@ inline bool DecodeSpriteWithStb(const std::vector<uint8_t>& file, Sprite& out, s
     return true;
 }
 
-inline void InstallStbSpriteDecoder() { Sprites::SetDecoder(&DecodeSpriteWithStb); }
+inline void InstallStbSpriteDecoder() {
+    Sprites::SetDecoder(&DecodeSpriteWithStb);
+}
 
 }  // namespace sf

@@ -23,7 +23,7 @@ enum class FontStyle : int32_t { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic
 
 class Text : public Graphic {
     SF_COMPONENT(Text)
-public:
+  public:
     Text() { color = {0.196f, 0.196f, 0.196f, 1.0f}; }
 
     std::string text;

@@ -15,7 +15,7 @@ class ToggleGroup;
 
 class Toggle : public Selectable {
     SF_COMPONENT(Toggle)
-public:
+  public:
     Ref<Image> graphic;
     UIEvent<bool> onValueChanged;
 
@@ -41,7 +41,7 @@ public:
         r("onValueChanged", onValueChanged);
     }
 
-private:
+  private:
     friend class ToggleGroup;
     void Set(bool on, bool notify);
     void ShowGraphic();
@@ -51,7 +51,7 @@ private:
 
 class ToggleGroup : public Component {
     SF_COMPONENT(ToggleGroup)
-public:
+  public:
     bool allowSwitchOff = false;
 
     bool AnyTogglesOn() const;
@@ -67,7 +67,7 @@ public:
         r("allowSwitchOff", allowSwitchOff);
     }
 
-private:
+  private:
     friend class Toggle;
     void Join(Toggle* t);
     void Leave(const Toggle* t);

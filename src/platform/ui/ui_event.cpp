@@ -7,8 +7,7 @@
 namespace sf {
 
 namespace {
-const MethodInfo* FindMethodOn(const Object& target, const std::string& method,
-                               Component** owner) {
+const MethodInfo* FindMethodOn(const Object& target, const std::string& method, Component** owner) {
     for (const auto& c : target.components()) {
         if (c->isDestroyed()) continue;
         if (const MethodInfo* m = c->GetClass().FindMethod(method)) {
@@ -73,7 +72,8 @@ std::string PersistentCallsFromJson(const nlohmann::json& j, std::vector<Persist
         out.clear();
         return {};
     }
-    if (!j.is_array()) return "expected an array of {\"target\": {\"ref\": path}, \"method\": name}";
+    if (!j.is_array())
+        return "expected an array of {\"target\": {\"ref\": path}, \"method\": name}";
     std::vector<PersistentCall> calls;
     for (size_t i = 0; i < j.size(); ++i) {
         const auto& item = j[i];

@@ -24,7 +24,7 @@ struct PersistentCall {
 };
 
 class UIEventBase {
-public:
+  public:
     using ListenerId = uint64_t;
 
     // Adds a wired call; false (with a log line) when no component of the target lists it.
@@ -36,7 +36,7 @@ public:
     // Empty when some component of `target` lists `method`, else what is wrong.
     static std::string CheckMethod(const Object* target, const std::string& method);
 
-protected:
+  protected:
     void InvokePersistent() const;
     std::string Describe() const;
 
@@ -51,7 +51,7 @@ protected:
 
 template <class... Args>
 class UIEvent : public UIEventBase {
-public:
+  public:
     using Listener = std::function<void(Args...)>;
 
     ListenerId AddListener(Listener f) {
@@ -75,7 +75,7 @@ public:
         for (const Entry& e : calls) e.f(args...);
     }
 
-private:
+  private:
     struct Entry {
         ListenerId id;
         Listener f;

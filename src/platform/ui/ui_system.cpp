@@ -16,9 +16,10 @@ void WalkTree(Object& o, const UINode& parent, const std::function<void(const UI
     const glm::vec3 s = o.transform().localScale();
     UINode n = parent;
     n.object = &o;
-    n.layout = parent.layout.Child(o.GetComponent<RectTransform>(), {s.x, s.y});
+    n.layout = parent.layout.Child(FirstComponent<RectTransform>(o), {s.x, s.y});
     n.rect = n.layout.screenRect();
-    const GroupState g = GroupState{parent.alpha, parent.interactable, parent.blocksRaycasts}.Under(o);
+    const GroupState g =
+        GroupState{parent.alpha, parent.interactable, parent.blocksRaycasts}.Under(o);
     n.alpha = g.alpha;
     n.interactable = g.interactable;
     n.blocksRaycasts = g.blocksRaycasts;
@@ -33,7 +34,9 @@ UISystem& UISystem::Get() {
     return *system;
 }
 
-void UISystem::PollInput() { EventSystem::PollPointerSource(); }
+void UISystem::PollInput() {
+    EventSystem::PollPointerSource();
+}
 
 void UISystem::Render() {
     GUI::BeginFrame();

@@ -3,6 +3,7 @@
 // (after the input system), and before the immediate-mode pass it clears the previous frame's
 // boxes and brings every widget's look up to date.
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/core/world.h"
@@ -14,19 +15,46 @@ class Canvas;
 class CanvasGroup;
 struct GroupState;
 
+// The live components of `o` that are a T, without the list GetComponents builds: the layout
+// runs over every widget several times a frame.
+// Whether a class is a T is asked of each class once (dynamic casts compare type names).
+template <class T>
+bool ClassIsA(const Component& c) {
+    static std::vector<std::pair<const ClassInfo*, bool>> known;
+    const ClassInfo* cls = &c.GetClass();
+    for (const auto& [k, is] : known)
+        if (k == cls) return is;
+    const bool is = dynamic_cast<const T*>(&c) != nullptr;
+    known.emplace_back(cls, is);
+    return is;
+}
+
+template <class T, class F>
+void ForEachComponent(const Object& o, F&& f) {
+    for (const auto& c : o.components())
+        if (!c->isDestroyed() && ClassIsA<T>(*c)) f(static_cast<T&>(*c));
+}
+
+template <class T>
+T* FirstComponent(const Object& o) {
+    for (const auto& c : o.components())
+        if (!c->isDestroyed() && ClassIsA<T>(*c)) return static_cast<T*>(c.get());
+    return nullptr;
+}
+
 // One object of a canvas as the layout sees it.
 struct UINode {
     Object* object = nullptr;
     const Canvas* canvas = nullptr;  // its root canvas
     UILayout layout;
-    Rect rect;          // screen pixels, origin at the bottom left
+    Rect rect;           // screen pixels, origin at the bottom left
     float alpha = 1.0f;  // canvas groups' opacity
     bool interactable = true;
     bool blocksRaycasts = true;
 };
 
 class UISystem final : public EngineSystem {
-public:
+  public:
     // The system, added to the world (again, if a test removed it).
     static UISystem& Get();
 
@@ -42,7 +70,7 @@ public:
     // and within one parents before children, siblings in order.
     void Walk(const std::function<void(const UINode&)>& visit);
 
-private:
+  private:
     std::vector<Ref<Canvas>> canvases_;
 };
 

@@ -111,10 +111,10 @@ TEST_F(NavAgentTest, AgentsMoveByScaledFrameTime) {
     struct Case {
         float timeScale;
     };
-    for (const Case c : {Case{0.0f}, Case{0.5f}, Case{2.0f}}) {
+    for (const Case c : {Case{0.0f}, Case{0.5f}, Case{2.0f}, Case{8.0f}}) {
         World::Reset();
         NavAgent* a = MakeAgent({0, 0, 0});
-        a->SetDestination({0, 0, 200});
+        a->SetDestination({0, 0, 500});
         StepSeconds(2.0f);  // at full speed by now
         const glm::vec3 p = Pos(a);
         const glm::quat q = a->transform().rotation();
@@ -136,7 +136,8 @@ TEST_F(NavAgentTest, TurnsToFaceWhereItGoesNoFasterThanItsAngularSpeed) {
         bool updateRotation;
         float finalYaw;
     };
-    const Case cases[] = {{120.0f, true, 90.0f}, {720.0f, true, 90.0f}, {120.0f, false, 0.0f}, {0.0f, true, 0.0f}};
+    const Case cases[] = {
+        {120.0f, true, 90.0f}, {720.0f, true, 90.0f}, {120.0f, false, 0.0f}, {0.0f, true, 0.0f}};
     for (const Case& c : cases) {
         World::Reset();
         NavAgent* a = MakeAgent({0, 0, 0});  // facing +Z
@@ -162,7 +163,8 @@ TEST_F(NavAgentTest, TurnsTheShortWayAndAStandingAgentKeepsTheRotationGivenToIt)
     a->transform().SetEulerAngles({0, 170, 0});
     a->SetDestination({-1, 0, -20});  // heading about 183 degrees: 13 degrees to the left
     StepSeconds(1.0f);
-    EXPECT_NEAR(std::fmod(Yaw(a) + 360.0f, 360.0f), 180.0f + glm::degrees(std::atan2(1.0f, 20.0f)), 0.5f);
+    EXPECT_NEAR(std::fmod(Yaw(a) + 360.0f, 360.0f), 180.0f + glm::degrees(std::atan2(1.0f, 20.0f)),
+                0.5f);
 
     a->isStopped = true;
     ASSERT_TRUE(StepUntil([&] { return a->velocity() == glm::vec3(0.0f); }));
@@ -172,10 +174,11 @@ TEST_F(NavAgentTest, TurnsTheShortWayAndAStandingAgentKeepsTheRotationGivenToIt)
 }
 
 TEST_F(NavAgentTest, TemplatesSetTheTunableFields) {
-    Object* proto = Resources::LoadFromText(R"({"name": "Knight", "components": [{"type": "NavAgent",
+    Object* proto =
+        Resources::LoadFromText(R"({"name": "Knight", "components": [{"type": "NavAgent",
         "speed": 5, "acceleration": 12, "angularSpeed": 360, "stoppingDistance": 2.5, "radius": 0.7,
         "avoidancePriority": 30, "updateRotation": false}]})",
-                                            "Units/Knight");
+                                "Units/Knight");
     ASSERT_NE(proto, nullptr);
     EXPECT_EQ(NavSystem::Get().agentCount(), 0);  // a template walks nowhere
     Object* o = Instantiate(proto, {4, 0, 2}, glm::quat(1, 0, 0, 0));
@@ -210,21 +213,28 @@ TEST_F(NavAgentTest, BadValuesAreReportedAndChangeNothing) {
     EXPECT_FALSE(a->SetDestination({nan, 0, 0}));
     EXPECT_FALSE(a->Warp({0, 0, std::numeric_limits<float>::infinity()}));
     a->SetVelocity({nan, 0, 0});
-    EXPECT_TRUE(log->Contains("NavAgent on 'Archer': destination (nan, 0, 0) is not a finite point; ignored"));
-    EXPECT_TRUE(log->Contains("NavAgent on 'Archer': Warp to (0, 0, inf), not a finite point; ignored"));
+    EXPECT_TRUE(log->Contains(
+        "NavAgent on 'Archer': destination (nan, 0, 0) is not a finite point; ignored"));
+    EXPECT_TRUE(
+        log->Contains("NavAgent on 'Archer': Warp to (0, 0, inf), not a finite point; ignored"));
     EXPECT_TRUE(log->Contains("NavAgent on 'Archer': velocity (nan, 0, 0) is not finite; ignored"));
     EXPECT_EQ(a->destination(), glm::vec3(5, 0, 0));
-    ASSERT_TRUE(StepUntil([&] { return a->velocity() == glm::vec3(0.0f) && Time::frameCount > 5; }));
+    ASSERT_TRUE(
+        StepUntil([&] { return a->velocity() == glm::vec3(0.0f) && Time::frameCount > 5; }));
     EXPECT_LT(glm::length(Pos(a) - glm::vec3(5, 0, 0)), 0.02f);
 
-    // Out-of-range tunables from a template are named once and read as the nearest sound value.
+    // Out-of-range tunables from a template are reported once and read as the nearest sound value.
     log->lines.clear();
     Object* o = Instantiate(Resources::LoadFromText(
         R"({"name": "Broken", "components": [{"type": "NavAgent", "speed": -2, "avoidancePriority": 140}]})",
         "Units/Broken"));
     EXPECT_TRUE(log->Contains("NavAgent on 'Broken': speed -2 must be zero or more; using 0"));
-    EXPECT_TRUE(log->Contains("NavAgent on 'Broken': avoidancePriority 140 must lie in 0..99; using 99"));
+    EXPECT_TRUE(
+        log->Contains("NavAgent on 'Broken': avoidancePriority 140 must lie in 0..99; using 99"));
     auto* b = o->GetComponent<NavAgent>();
+    b->SetEnabled(false);
+    b->SetEnabled(true);
+    EXPECT_EQ(log->Count("NavAgent on 'Broken': speed -2 must be zero or more; using 0"), 1u);
     b->SetDestination({0, 0, 30});
     StepSeconds(1.0f);
     EXPECT_EQ(Pos(b), glm::vec3(0.0f));

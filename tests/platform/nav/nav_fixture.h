@@ -16,7 +16,7 @@
 namespace sf::test {
 
 class NavTest : public EngineTest {
-public:
+  public:
     static NavAgent* MakeAgent(const glm::vec3& position, const std::string& name = "Unit") {
         Object* o = Object::Create(name);
         o->transform().SetPosition(position);

@@ -18,7 +18,8 @@ TEST_F(NavSurfaceTest, AgentsStayInsideAndDestinationsOutsideAreMovedOntoIt) {
     EXPECT_FLOAT_EQ(Pos(walker).y, 2.0f);
     EXPECT_EQ(Pos(outside), glm::vec3(9.5f, 2.0f, 4.5f));
 
-    ASSERT_TRUE(StepUntil([&] { return walker->velocity() == glm::vec3(0.0f) && Pos(walker).x > 1.0f; }));
+    ASSERT_TRUE(
+        StepUntil([&] { return walker->velocity() == glm::vec3(0.0f) && Pos(walker).x > 1.0f; }));
     EXPECT_NEAR(Pos(walker).x, 9.5f, 0.02f);
     EXPECT_LT(walker->remainingDistance(), 0.02f);
 
@@ -59,19 +60,30 @@ TEST_F(NavSurfaceTest, CornersFromTemplates) {
     };
     const Case cases[] = {
         {R"("min": [-60, -40], "max": [60, 40])", {-60, -40}, {60, 40}, nullptr},
-        {R"("min": [-60, 0, -40], "max": [60, 0, 40], "height": 0.5)", {-60, -40}, {60, 40}, nullptr},
-        {R"("min": [10, 5], "max": [-10, -5])", {-10, -5}, {10, 5},
-         "NavSurface on 'Ground': min (10, 5) is not below max (-10, -5); using the rectangle they span"},
-        {R"("min": [1], "max": [2, 2])", {}, {},
+        {R"("min": [-60, 0, -40], "max": [60, 0, 40], "height": 0.5)",
+         {-60, -40},
+         {60, 40},
+         nullptr},
+        {R"("min": [10, 5], "max": [-10, -5])",
+         {-10, -5},
+         {10, 5},
+         "NavSurface on 'Ground': min (10, 5) is not below max (-10, -5); using the rectangle they "
+         "span"},
+        {R"("min": [1], "max": [2, 2])",
+         {},
+         {},
          "template Scenes/Ground: NavSurface.min: expected a corner [x, z] or [x, y, z]"},
-        {R"("min": [1, "a"], "max": [2, 2])", {}, {},
+        {R"("min": [1, "a"], "max": [2, 2])",
+         {},
+         {},
          "template Scenes/Ground: NavSurface.min: expected numbers in the corner"},
     };
     for (const Case& c : cases) {
         log->lines.clear();
         Resources::ClearCache();
         const std::string text =
-            std::string(R"({"name": "Ground", "components": [{"type": "NavSurface", )") + c.fields + "}]}";
+            std::string(R"({"name": "Ground", "components": [{"type": "NavSurface", )") + c.fields +
+            "}]}";
         Object* proto = Resources::LoadFromText(text, "Scenes/Ground");
         if (!proto) {
             EXPECT_TRUE(c.message && log->Contains(c.message)) << c.fields;

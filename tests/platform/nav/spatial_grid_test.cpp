@@ -20,11 +20,9 @@ TEST(SpatialGridTest, RowsAroundAPointHoldEveryPointInRange) {
         bool outlier;
     };
     const Case cases[] = {
-        {"packed", 400, 10.0f, 1.5f, 2, false},
-        {"sparse", 200, 300.0f, 3.0f, 1, false},
+        {"packed", 400, 10.0f, 1.5f, 2, false},        {"sparse", 200, 300.0f, 3.0f, 1, false},
         {"one far away", 300, 20.0f, 2.0f, 1, true},  // forces coarser cells
-        {"all on one spot", 50, 0.0f, 1.0f, 1, false},
-        {"single", 1, 5.0f, 1.0f, 1, false},
+        {"all on one spot", 50, 0.0f, 1.0f, 1, false}, {"single", 1, 5.0f, 1.0f, 1, false},
     };
     std::mt19937 rng(7);
     for (const Case& c : cases) {

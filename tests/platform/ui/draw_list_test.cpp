@@ -80,6 +80,12 @@ TEST_F(DrawListTest, AButtonsStateTintsItsImageAndAnOpenListDrawsOnTop) {
     Button* b = MakeButton(root, "Button", {0, 0, 100, 100}, nullptr);
     b->interactable = false;
     EXPECT_EQ(CollectUIDrawList()[0].color, b->colors.disabledColor);
+    b->transition = Transition::SpriteSwap;  // a picture per state instead of a tint
+    b->spriteState.disabledSprite = "Sprites/ButtonOff";
+    EXPECT_EQ(CollectUIDrawList()[0].sprite.path(), "Sprites/ButtonOff");
+    EXPECT_EQ(CollectUIDrawList()[0].color, (Color{1, 1, 1, 1}));
+    b->interactable = true;
+    EXPECT_TRUE(CollectUIDrawList()[0].sprite.empty());
 
     Object* o = Widget(root, "Quality", {300, 300, 100, 20});
     o->AddComponent<Image>();

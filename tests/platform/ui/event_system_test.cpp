@@ -11,7 +11,7 @@ namespace sf::test {
 namespace {
 
 class EventSystemTest : public UITest {
-protected:
+  protected:
     void SetUp() override {
         UITest::SetUp();
         canvas = MakeCanvas();
@@ -176,10 +176,23 @@ TEST_F(EventSystemTest, PointerOverTheInterface) {
     }
     Move(kInside, false);
     panel->gameObject().AddComponent<CanvasGroup>()->blocksRaycasts = false;
-    EXPECT_FALSE(EventSystem::IsPointerOverGameObject()) << "the state is read now, not cached";
+    EXPECT_TRUE(EventSystem::IsPointerOverGameObject()) << "as it was when the pointer came in";
+    Move(kInside, false);
+    EXPECT_FALSE(EventSystem::IsPointerOverGameObject()) << "a group that lets it through";
     panel->gameObject().GetComponent<CanvasGroup>()->blocksRaycasts = true;
     canvas->gameObject().SetActive(false);
+    Move(kInside, false);
     EXPECT_FALSE(EventSystem::IsPointerOverGameObject()) << "inactive canvas";
+}
+
+TEST_F(EventSystemTest, APressThatHidesTheInterfaceStaysOverItForTheRestOfTheFrame) {
+    Button* close = MakeButton(root, "Close", {100, 100, 200, 200}, nullptr);
+    close->onClick.AddListener([&] { close->gameObject().SetActive(false); });
+    Click(kInside);
+    EXPECT_FALSE(close->gameObject().activeSelf());
+    EXPECT_TRUE(EventSystem::IsPointerOverGameObject()) << "the world must not take this tap";
+    Move(kInside, false);
+    EXPECT_FALSE(EventSystem::IsPointerOverGameObject());
 }
 
 TEST_F(EventSystemTest, ThePressedButtonIsSelectedWhileItsClickRuns) {
@@ -215,9 +228,21 @@ TEST_F(EventSystemTest, TheTintShowsTheStateWithoutTouchingTheImageColour) {
     };
     const Phase steps[] = {
         {"untouched", [] {}, SelectionState::Normal, 1.0f},
-        {"pointer over", [] { Move({50, 50}, false); }, SelectionState::Highlighted, 0.9f},
-        {"held down", [] { Press({50, 50}); }, SelectionState::Pressed, 0.5f},
-        {"released beside", [] { Release({500, 500}); }, SelectionState::Selected, 0.8f},
+        {"pointer over",
+         [] {
+             Move({50, 50}, false);
+         },
+         SelectionState::Highlighted, 0.9f},
+        {"held down",
+         [] {
+             Press({50, 50});
+         },
+         SelectionState::Pressed, 0.5f},
+        {"released beside",
+         [] {
+             Release({500, 500});
+         },
+         SelectionState::Selected, 0.8f},
         {"switched off", [b] { b->interactable = false; }, SelectionState::Disabled, 0.3f},
     };
     for (const Phase& s : steps) {

@@ -8,7 +8,7 @@ namespace {
 
 class UiSelectionBox : public Component {
     SF_COMPONENT(UiSelectionBox)
-public:
+  public:
     GUIStyle rectangleStyle;
     bool visible = true;
     void OnGUI() override {

@@ -50,17 +50,36 @@ TEST_F(LayoutTest, AnchorsPivotSizeAndOffsetPlaceTheRectangle) {
         Rect expected;
     };
     const Case cases[] = {
-        {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 50}, {0, 0},
+        {"centred",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {100, 50},
+         {0, 0},
          {700, 550, 200, 100}},
         {"bottom-left corner", {0, 0}, {0, 0}, {0, 0}, {100, 50}, {10, 20}, {20, 40, 200, 100}},
-        {"top-right corner", {1, 1}, {1, 1}, {1, 1}, {100, 50}, {-10, -10},
-         {1380, 1080, 200, 100}},
-        {"stretched with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-20, -20}, {0, 0},
+        {"top-right corner", {1, 1}, {1, 1}, {1, 1}, {100, 50}, {-10, -10}, {1380, 1080, 200, 100}},
+        {"stretched with margins",
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {-20, -20},
+         {0, 0},
          {20, 20, 1560, 1160}},
         {"bottom bar", {0, 0}, {1, 0}, {0.5f, 0}, {0, 80}, {0, 0}, {0, 0, 1600, 160}},
-        {"pivot at its top-left", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {100, 100}, {0, 0},
+        {"pivot at its top-left",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 1},
+         {100, 100},
+         {0, 0},
          {800, 400, 200, 200}},
-        {"stretched right half, shifted", {0.5f, 0}, {1, 1}, {0, 0}, {0, 0}, {10, 0},
+        {"stretched right half, shifted",
+         {0.5f, 0},
+         {1, 1},
+         {0, 0},
+         {0, 0},
+         {10, 0},
          {820, 0, 800, 1200}},
     };
     for (const Case& k : cases) {
@@ -72,8 +91,8 @@ TEST_F(LayoutTest, AnchorsPivotSizeAndOffsetPlaceTheRectangle) {
         rt->sizeDelta = k.size;
         rt->anchoredPosition = k.position;
         const Rect r = rt->screenRect();
-        EXPECT_EQ(r, k.expected) << k.what << ": got " << r.x << "," << r.y << " " << r.width
-                                 << "x" << r.height;
+        EXPECT_EQ(r, k.expected) << k.what << ": got " << r.x << "," << r.y << " " << r.width << "x"
+                                 << r.height;
     }
 }
 

@@ -20,11 +20,11 @@ const std::vector<uint8_t> kRedPng = {
     0x9a, 0x07, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
 
 class SpriteTest : public UITest {
-protected:
+  protected:
     void SetUp() override {
         UITest::SetUp();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("sf_sprites_" + std::to_string(::getpid()));
+        dir_ =
+            std::filesystem::temp_directory_path() / ("sf_sprites_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_ / "Sprites");
         Write("Sprites/Red.png", kRedPng);
         Write("Sprites/Broken.png", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'});
@@ -88,7 +88,9 @@ TEST_F(SpriteTest, PictureFieldsLoadFromTemplatesAndKeepTheirPath) {
         "pictures");
     ASSERT_NE(proto, nullptr);
     Object* o = Instantiate(proto);
-    auto image = [o](const char* n) { return o->transform().Find(n)->gameObject().GetComponent<Image>(); };
+    auto image = [o](const char* n) {
+        return o->transform().Find(n)->gameObject().GetComponent<Image>();
+    };
     ASSERT_TRUE(image("Archer")->sprite);
     EXPECT_EQ(image("Archer")->sprite->width, 2);
     EXPECT_FALSE(image("Locked")->sprite);

@@ -9,7 +9,7 @@ namespace {
 
 class UiWiredTarget : public Component {
     SF_COMPONENT(UiWiredTarget)
-public:
+  public:
     int plays = 0;
     std::vector<std::string>* order = nullptr;
     void OnBattlePlay() {

@@ -18,7 +18,7 @@
 namespace sf::test {
 
 class UITest : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         savedWidth_ = Screen::width;
@@ -74,7 +74,7 @@ protected:
         Release(p);
     }
 
-private:
+  private:
     int savedWidth_ = 0;
     int savedHeight_ = 0;
 };

@@ -14,7 +14,7 @@ namespace sf::test {
 namespace {
 
 class WidgetsTest : public UITest {
-protected:
+  protected:
     void SetUp() override {
         UITest::SetUp();
         root = &MakeCanvas()->gameObject();
@@ -30,11 +30,11 @@ TEST_F(WidgetsTest, SliderValuesStayInRangeAndWholeWhenAsked) {
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        {0, 1, false, 0.25f, 0.25f}, {0, 1, false, 1.5f, 1.0f},   {0, 1, false, -2.0f, 0.0f},
-        {0, 10, true, 3.4f, 3.0f},   {0, 10, true, 3.6f, 4.0f},   {0, 10, true, 12.0f, 10.0f},
+        {0, 1, false, 0.25f, 0.25f},    {0, 1, false, 1.5f, 1.0f}, {0, 1, false, -2.0f, 0.0f},
+        {0, 10, true, 3.4f, 3.0f},      {0, 10, true, 3.6f, 4.0f}, {0, 10, true, 12.0f, 10.0f},
         {0.5f, 4.5f, true, 0.6f, 1.0f},  // whole numbers inside the range
-        {0.5f, 4.5f, true, 4.6f, 4.0f},
-        {5, 1, false, 7.0f, 5.0f},       // a reversed range still bounds it
+        {0.5f, 4.5f, true, 4.6f, 4.0f}, {5, 1, false, 7.0f, 5.0f},  // a reversed range still bounds
+                                                                    // it
         {0, 1, false, nan, 0.0f},
     };
     Slider* s = Widget(root, "Slider", {0, 0, 200, 20})->AddComponent<Slider>();
@@ -98,9 +98,8 @@ TEST_F(WidgetsTest, TogglesFlipOnClickAndAGroupKeepsOneOn) {
         t[i]->graphic = checks[i];
         t[i]->SetIsOnWithoutNotify(i == 0);
         t[i]->SetGroup(group);
-        t[i]->onValueChanged.AddListener([&events, i](bool on) {
-            events.push_back(std::to_string(i) + (on ? " on" : " off"));
-        });
+        t[i]->onValueChanged.AddListener(
+            [&events, i](bool on) { events.push_back(std::to_string(i) + (on ? " on" : " off")); });
     }
     Click({125.0f, 25.0f});
     EXPECT_EQ(events, (std::vector<std::string>{"0 off", "1 on"}));
@@ -127,14 +126,16 @@ TEST_F(WidgetsTest, AGroupSettlesWhatTheSceneSetUpWhenItStarts) {
     ASSERT_NE(proto, nullptr);
     Object* o = Instantiate(proto);
     Step();
-    auto on = [o](const char* n) { return o->transform().Find(n)->gameObject().GetComponent<Toggle>()->isOn(); };
+    auto on = [o](const char* n) {
+        return o->transform().Find(n)->gameObject().GetComponent<Toggle>()->isOn();
+    };
     EXPECT_FALSE(on("A"));
     EXPECT_TRUE(on("B"));
     EXPECT_FALSE(on("C"));
 }
 
 class DropdownTest : public WidgetsTest {
-protected:
+  protected:
     void SetUp() override {
         WidgetsTest::SetUp();
         MakeButton(root, "Beneath", {0, 0, 800, 600}, &beneathClicks);
@@ -181,10 +182,16 @@ TEST_F(DropdownTest, AClickBesideTheOpenListOnlyClosesIt) {
     Click({150.0f, 410.0f});
     Click({600.0f, 100.0f});
     EXPECT_FALSE(d->isExpanded());
+    EXPECT_TRUE(EventSystem::IsPointerOverGameObject());
     EXPECT_EQ(beneathClicks, 0);
     EXPECT_TRUE(chosen.empty());
     Click({600.0f, 100.0f});
     EXPECT_EQ(beneathClicks, 1);
+
+    Click({150.0f, 410.0f});
+    Click({150.0f, 410.0f});  // on the drop-down itself: closes it too
+    EXPECT_FALSE(d->isExpanded());
+    EXPECT_TRUE(chosen.empty());
 }
 
 TEST_F(DropdownTest, TheListOpensUpwardsWhenThereIsNoRoomBelow) {

@@ -1,0 +1,60 @@
+// Costs of the interface's per-frame work on a busy screen: the pointer's raycast (the layout
+// is computed afresh each time; the event system does one per frame) and the draw list.
+#include <benchmark/benchmark.h>
+
+#include "platform/core/application.h"
+#include "platform/core/world.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/draw_list.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+
+namespace sf {
+namespace {
+
+// A canvas with a grid of n buttons, each with a label, inside one window panel.
+void BuildGrid(int n) {
+    World::Reset();
+    EventSystem::Reset();
+    Screen::width = 1280;
+    Screen::height = 720;
+    Object* root = Object::Create("Canvas");
+    root->AddComponent<Canvas>();
+    Object* window = Object::Create("Window", root);
+    window->AddComponent<Image>();
+    for (int i = 0; i < n; ++i) {
+        Object* b = Object::Create("Button", window);
+        auto* rt = b->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = rt->pivot = {0.0f, 0.0f};
+        rt->anchoredPosition = {float(i % 20) * 40.0f, float(i / 20) * 30.0f};
+        rt->sizeDelta = {36.0f, 26.0f};
+        b->AddComponent<Image>();
+        b->AddComponent<Button>();
+        Object::Create("Label", b)->AddComponent<Text>()->text = "12";
+    }
+}
+
+void BM_Raycast(benchmark::State& state) {
+    BuildGrid(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(EventSystem::Raycast({700.0f, 300.0f}));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    World::Reset();
+}
+BENCHMARK(BM_Raycast)->Arg(50)->Arg(400);
+
+void BM_CollectDrawList(benchmark::State& state) {
+    BuildGrid(static_cast<int>(state.range(0)));
+    std::vector<UIDrawItem> items;
+    for (auto _ : state) {
+        CollectUIDrawList(items);
+        benchmark::DoNotOptimize(items.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    World::Reset();
+}
+BENCHMARK(BM_CollectDrawList)->Arg(50)->Arg(400);
+
+}  // namespace
+}  // namespace sf
