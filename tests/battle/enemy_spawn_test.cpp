@@ -91,8 +91,9 @@ TEST_F(EnemySpawnTest, ArmyTemplateCreatesNamedScaledOpponentUnits) {
     int goblins = 0;
     for (int i = 0; i < 5; ++i) {
         goblins += static_cast<int>(names.count("EnemyGoblin" + std::to_string(i)));
-        if (!names.count("EnemyGoblin" + std::to_string(i)))
+        if (!names.count("EnemyGoblin" + std::to_string(i))) {
             EXPECT_TRUE(names.count("EnemyCavalry" + std::to_string(i))) << i;
+        }
     }
     EXPECT_EQ(goblins, 4);
 }
