@@ -36,15 +36,15 @@ void BuildGrid(int n) {
     }
 }
 
-void BM_Raycast(benchmark::State& state) {
+void BM_UIRaycast(benchmark::State& state) {
     BuildGrid(static_cast<int>(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(EventSystem::Raycast({700.0f, 300.0f}));
     state.SetItemsProcessed(state.iterations() * state.range(0));
     World::Reset();
 }
-BENCHMARK(BM_Raycast)->Arg(50)->Arg(400);
+BENCHMARK(BM_UIRaycast)->Arg(50)->Arg(400);
 
-void BM_CollectDrawList(benchmark::State& state) {
+void BM_UIDrawList(benchmark::State& state) {
     BuildGrid(static_cast<int>(state.range(0)));
     std::vector<UIDrawItem> items;
     for (auto _ : state) {
@@ -54,7 +54,7 @@ void BM_CollectDrawList(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
     World::Reset();
 }
-BENCHMARK(BM_CollectDrawList)->Arg(50)->Arg(400);
+BENCHMARK(BM_UIDrawList)->Arg(50)->Arg(400);
 
 }  // namespace
 }  // namespace sf

@@ -11,9 +11,10 @@
 namespace sf {
 namespace {
 
+// Negative and NaN settings read as 0.
 float NonNegative(float v) {
     return v >= 0.0f ? v : 0.0f;
-}  // NaN reads as 0 too
+}
 
 // How readily an agent of each priority gives way: doubles every 25 steps down the scale.
 const std::array<float, 100>& PriorityWeights() {

@@ -12,12 +12,9 @@
 namespace sf {
 
 class Canvas;
-class CanvasGroup;
-struct GroupState;
 
-// The live components of `o` that are a T, without the list GetComponents builds: the layout
-// runs over every widget several times a frame.
-// Whether a class is a T is asked of each class once (dynamic casts compare type names).
+// Whether a class is a T is asked of each class once (dynamic casts compare type names, and
+// the layout runs over every widget several times a frame).
 template <class T>
 bool ClassIsA(const Component& c) {
     static std::vector<std::pair<const ClassInfo*, bool>> known;
@@ -29,6 +26,7 @@ bool ClassIsA(const Component& c) {
     return is;
 }
 
+// The live components of `o` that are a T, without the list GetComponents builds.
 template <class T, class F>
 void ForEachComponent(const Object& o, F&& f) {
     for (const auto& c : o.components())
