@@ -40,7 +40,7 @@ class Image : public Graphic {
     void Describe(R& r) {
         DescribeGraphic(r);
         r("sprite", sprite);
-        r("type", type);
+        r("imageType", type);  // "type" names the component in a template
         r("fillMethod", fillMethod);
         r("fillOrigin", fillOrigin);
         r("fillAmount", fillAmount);
