@@ -1,5 +1,7 @@
 #include "app/version.h"
 
 namespace sf {
-const char* GameVersion() { return STICKFIELD_VERSION; }
+const char* GameVersion() {
+    return STICKFIELD_VERSION;
+}
 }  // namespace sf

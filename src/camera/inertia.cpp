@@ -29,8 +29,12 @@ float MarkerX(const Ref<Object>& marker, float missing) {
 constexpr float kOpen = std::numeric_limits<float>::infinity();
 }  // namespace
 
-bool Inertia::CameraNearEnemyCastle() const { return CameraX() > MarkerX(_maxXPos, kOpen) - 7.0f; }
-bool Inertia::CameraNearPlayerCastle() const { return CameraX() < MarkerX(_minXPos, -kOpen) + 10.0f; }
+bool Inertia::CameraNearEnemyCastle() const {
+    return CameraX() > MarkerX(_maxXPos, kOpen) - 7.0f;
+}
+bool Inertia::CameraNearPlayerCastle() const {
+    return CameraX() < MarkerX(_minXPos, -kOpen) + 10.0f;
+}
 
 void Inertia::Start() {
     dragging = false;

@@ -10,7 +10,7 @@ namespace sf {
 
 class Inertia : public Component {
     SF_COMPONENT(Inertia)
-public:
+  public:
     glm::vec3 speed{0.0f};
     glm::vec3 avgSpeed{0.0f};
     bool dragging = false;
@@ -39,7 +39,7 @@ public:
     // The left tenth and the top 15 % of the screen never start or carry a swipe.
     static bool InSwipeZone(const glm::vec3& pointer);
 
-private:
+  private:
     void TouchMode();
     void MouseMode();
     float CameraX() const { return transform().position().x; }

@@ -20,8 +20,9 @@ void MoveCamera::Update() {
 }
 
 void CameraControl::Update() {
-    transform().Translate(glm::vec3(cameraMoveSpeed_x, cameraMoveSpeed_y, cameraMoveSpeed_z) * Time::deltaTime,
-                          Space::Self);
+    transform().Translate(
+        glm::vec3(cameraMoveSpeed_x, cameraMoveSpeed_y, cameraMoveSpeed_z) * Time::deltaTime,
+        Space::Self);
 }
 
 }  // namespace sf

@@ -8,7 +8,7 @@ namespace sf {
 
 class MoveCamera : public Component {
     SF_COMPONENT(MoveCamera)
-public:
+  public:
     Ref<Inertia> inertia;
     Ref<Object> _root;
     Ray lastRay;
@@ -26,7 +26,7 @@ public:
 // Moves its object at a constant velocity along its own axes (drifting cameras).
 class CameraControl : public Component {
     SF_COMPONENT(CameraControl)
-public:
+  public:
     float cameraMoveSpeed_x = 0.0f;
     float cameraMoveSpeed_y = 0.0f;
     float cameraMoveSpeed_z = 0.0f;

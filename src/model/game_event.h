@@ -8,7 +8,7 @@
 namespace sf {
 
 class GameEvent {
-public:
+  public:
     using Handler = std::function<void()>;
     // The token identifies the handler for Unsubscribe (std::function has no equality).
     using Token = uint64_t;
@@ -21,7 +21,7 @@ public:
     size_t HandlerCount() const { return handlers_.size(); }
     void Clear() { handlers_.clear(); }
 
-private:
+  private:
     struct Entry {
         Token token;
         Handler handler;

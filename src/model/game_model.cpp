@@ -9,14 +9,17 @@ namespace sf {
 namespace {
 
 void RemoveFirst(UnitList& list, Object* unit) {
-    auto it = std::find_if(list.begin(), list.end(), [unit](const Ref<Object>& r) {
-        return r.get() == unit;
-    });
+    auto it = std::find_if(list.begin(), list.end(),
+                           [unit](const Ref<Object>& r) { return r.get() == unit; });
     if (it != list.end()) list.erase(it);
 }
 
-bool ReadFlag(const char* key, int absent) { return PlayerPrefs::GetInt(key, absent) == 1; }
-void WriteFlag(const char* key, bool v) { PlayerPrefs::SetInt(key, v ? 1 : 0); }
+bool ReadFlag(const char* key, int absent) {
+    return PlayerPrefs::GetInt(key, absent) == 1;
+}
+void WriteFlag(const char* key, bool v) {
+    PlayerPrefs::SetInt(key, v ? 1 : 0);
+}
 
 }  // namespace
 
@@ -32,7 +35,9 @@ void GameModel::InitGame() {
     EnemyAllUnits = {};
 }
 
-void GameModel::ResetGold() { Gold = Level() * 43 + 200; }
+void GameModel::ResetGold() {
+    Gold = Level() * 43 + 200;
+}
 
 void GameModel::AddPlayerTroop(Object* unit) {
     PlayerTroops.push_back(unit);
@@ -106,16 +111,34 @@ void GameModel::OnOpponentSelectIdleInvoke() {
     Notify(true, "idle");
 }
 
-void GameModel::OnPressMissionInvoke() { OnPressMission.Raise(); }
+void GameModel::OnPressMissionInvoke() {
+    OnPressMission.Raise();
+}
 
-int32_t GameModel::Level() { return PlayerPrefs::GetInt(LEVEL, 1); }
-void GameModel::SetLevel(int32_t level) { PlayerPrefs::SetInt(LEVEL, level); }
-bool GameModel::FirstLaunch() { return ReadFlag(FIRST_LAUNCH, 1); }
-void GameModel::SetFirstLaunch(bool v) { WriteFlag(FIRST_LAUNCH, v); }
-bool GameModel::FirstMissionPressed() { return ReadFlag(FIRST_MISSION_PRESSED, 0); }
-void GameModel::SetFirstMissionPressed(bool v) { WriteFlag(FIRST_MISSION_PRESSED, v); }
-bool GameModel::TutorialFinished() { return ReadFlag(TUTORIAL_FINISHED, 0); }
-void GameModel::SetTutorialFinished(bool v) { WriteFlag(TUTORIAL_FINISHED, v); }
+int32_t GameModel::Level() {
+    return PlayerPrefs::GetInt(LEVEL, 1);
+}
+void GameModel::SetLevel(int32_t level) {
+    PlayerPrefs::SetInt(LEVEL, level);
+}
+bool GameModel::FirstLaunch() {
+    return ReadFlag(FIRST_LAUNCH, 1);
+}
+void GameModel::SetFirstLaunch(bool v) {
+    WriteFlag(FIRST_LAUNCH, v);
+}
+bool GameModel::FirstMissionPressed() {
+    return ReadFlag(FIRST_MISSION_PRESSED, 0);
+}
+void GameModel::SetFirstMissionPressed(bool v) {
+    WriteFlag(FIRST_MISSION_PRESSED, v);
+}
+bool GameModel::TutorialFinished() {
+    return ReadFlag(TUTORIAL_FINISHED, 0);
+}
+void GameModel::SetTutorialFinished(bool v) {
+    WriteFlag(TUTORIAL_FINISHED, v);
+}
 
 size_t GameModel::LiveCount(const UnitList& list) {
     return std::count_if(list.begin(), list.end(), [](const Ref<Object>& r) { return bool(r); });

@@ -18,7 +18,7 @@ using UnitList = std::vector<Ref<Object>>;
 
 // Watches units joining and leaving the lists and the orders given (the simulator's events).
 class GameModelObserver {
-public:
+  public:
     virtual ~GameModelObserver() = default;
     virtual void TroopAdded(bool enemy, Object* unit) = 0;
     virtual void TroopDied(bool enemy, Object* unit) = 0;
@@ -26,7 +26,7 @@ public:
 };
 
 class GameModel {
-public:
+  public:
     static inline int32_t Gold = 0;
     static inline TacticTypes PlayerTactic = TacticTypes::Defend;
     static inline TacticTypes OpponentTactic = TacticTypes::Defend;

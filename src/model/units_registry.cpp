@@ -2,11 +2,10 @@
 
 namespace sf {
 namespace {
-constexpr const char* kNames[] = {"GoldMiner",      "UnarmedKnight", "Archer",      "Giant",
-                                  "Goblin",         "Bot",           "Wizard",      "ShieldKnight",
-                                  "Cavalry",        "GoblinCavalry", "EnemyViking", "GoldMinerAlien",
-                                  "BotAlien",       "GoblinAlien",   "GiantAlien",  "Random",
-                                  "Skeleton"};
+constexpr const char* kNames[] = {
+    "GoldMiner", "UnarmedKnight", "Archer",     "Giant",         "Goblin",      "Bot",
+    "Wizard",    "ShieldKnight",  "Cavalry",    "GoblinCavalry", "EnemyViking", "GoldMinerAlien",
+    "BotAlien",  "GoblinAlien",   "GiantAlien", "Random",        "Skeleton"};
 }
 
 const char* UnitTypeName(UnitTypes t) {

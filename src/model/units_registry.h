@@ -39,7 +39,7 @@ struct UnitInfo {
 };
 
 class UnitsRegistry {
-public:
+  public:
     static inline std::map<UnitTypes, UnitInfo> UnitsInfo;
     static void Init();
 };

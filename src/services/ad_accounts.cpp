@@ -16,7 +16,9 @@ bool AllOf(const std::string& s, size_t length, bool (*ok)(char)) {
         if (!ok(c)) return false;
     return true;
 }
-bool LowerHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+bool LowerHex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
 bool KeyChar(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' ||
            c == '_';
@@ -32,7 +34,8 @@ void Read(const nlohmann::json& j, const char* profile, AdAccount& a, const std:
         if (AllOf(v, len, ok))
             out = v;
         else
-            Log::Warning("ADS " + file + ": " + profile + "." + name + " is malformed and is ignored");
+            Log::Warning("ADS " + file + ": " + profile + "." + name +
+                         " is malformed and is ignored");
     };
     if (p.contains("label") && p["label"].is_string()) a.label = p["label"].get<std::string>();
     field("chartboostAppId", a.chartboostAppId, 24, LowerHex);
@@ -45,7 +48,8 @@ void Read(const nlohmann::json& j, const char* profile, AdAccount& a, const std:
 AdAccounts AdAccounts::Load() {
     AdAccounts accounts;
     const char* env = std::getenv("STICKFIELD_AD_ACCOUNTS");
-    const std::string file = env && *env ? env : Application::assetsPath() + "/Settings/AdAccounts.json";
+    const std::string file =
+        env && *env ? env : Application::assetsPath() + "/Settings/AdAccounts.json";
     std::ifstream in(file);
     if (!in) return accounts;
     try {

@@ -66,8 +66,12 @@ void InterstitialIntegration::ShowAdChartboost() {
     if (!Application::isEditor()) ChartboostSdk::ShowInterstitial();
 }
 
-void InterstitialIntegration::CacheInterstitialChartboost() { ChartboostSdk::CacheInterstitial(); }
-void InterstitialIntegration::ShowInterstitialChartboost1() { ShowAdChartboost(); }
+void InterstitialIntegration::CacheInterstitialChartboost() {
+    ChartboostSdk::CacheInterstitial();
+}
+void InterstitialIntegration::ShowInterstitialChartboost1() {
+    ShowAdChartboost();
+}
 
 void InterstitialIntegration::ResetStatics() {
     _inited = false;
@@ -78,7 +82,9 @@ void InterstitialIntegration::ResetStatics() {
     CHARTBOOST_APP_SIGNATURE.clear();
 }
 
-void AnalyticsIntegration::Init() { _inited = true; }
+void AnalyticsIntegration::Init() {
+    _inited = true;
+}
 
 void AnalyticsIntegration::LogEvent(const std::string& eventName) {
     // No analytics back end on the desktop; the events are kept so runs can be inspected.

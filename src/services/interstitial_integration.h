@@ -10,7 +10,7 @@ namespace sf {
 
 class InterstitialIntegration : public Component {
     SF_COMPONENT(InterstitialIntegration)
-public:
+  public:
     static inline bool _inited = false;
     static inline int32_t _adCounter = 0;
     static inline std::string NAME;
@@ -28,15 +28,17 @@ public:
 
     template <class R>
     void Describe(R& r) {
-        r.Method("CacheInterstitialChartboost", &InterstitialIntegration::CacheInterstitialChartboost);
-        r.Method("ShowInterstitialChartboost1", &InterstitialIntegration::ShowInterstitialChartboost1);
+        r.Method("CacheInterstitialChartboost",
+                 &InterstitialIntegration::CacheInterstitialChartboost);
+        r.Method("ShowInterstitialChartboost1",
+                 &InterstitialIntegration::ShowInterstitialChartboost1);
     }
 
     static void ResetStatics();  // a fresh run (tests)
 };
 
 class AnalyticsIntegration {
-public:
+  public:
     static inline bool _inited = false;
     static void Init();
     static void LogEvent(const std::string& eventName);

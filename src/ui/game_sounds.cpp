@@ -11,10 +11,18 @@ void Restart(const Ref<AudioSource>& s) {
 }
 }  // namespace
 
-void GameSounds::PlayButtonSound() { Restart(_buttonSound); }
-void GameSounds::PlayRobotReadySound() { Restart(_robotReadySound); }
-void GameSounds::PlayGoblinReadySound() { Restart(_goblinReadySound); }
-void GameSounds::PlayWizardReadySound() { Restart(_wizardReadySound); }
+void GameSounds::PlayButtonSound() {
+    Restart(_buttonSound);
+}
+void GameSounds::PlayRobotReadySound() {
+    Restart(_robotReadySound);
+}
+void GameSounds::PlayGoblinReadySound() {
+    Restart(_goblinReadySound);
+}
+void GameSounds::PlayWizardReadySound() {
+    Restart(_wizardReadySound);
+}
 
 void GameSounds::BattleStartSound(float pitch) {
     if (auto* g = _battleStartSound.get()) g->PlayRandomSound(pitch);

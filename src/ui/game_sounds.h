@@ -6,7 +6,7 @@ namespace sf {
 
 class GameSounds : public Component {
     SF_COMPONENT(GameSounds)
-public:
+  public:
     static inline Ref<GameSounds> Instance;
 
     Ref<AudioSource> _buttonSound;

@@ -9,7 +9,7 @@ namespace sf {
 
 class SoundsGroup : public Component {
     SF_COMPONENT(SoundsGroup)
-public:
+  public:
     std::vector<AudioClipRef> _soundClips;
     std::vector<Ref<AudioSource>> _audioSource;
 
@@ -21,10 +21,11 @@ public:
     void Describe(R& r) {
         r("_soundClips", _soundClips);
         r("_audioSource", _audioSource);
-        r.Method("PlayRandomSound", static_cast<void (SoundsGroup::*)()>(&SoundsGroup::PlayRandomSound));
+        r.Method("PlayRandomSound",
+                 static_cast<void (SoundsGroup::*)()>(&SoundsGroup::PlayRandomSound));
     }
 
-private:
+  private:
     template <class Each>
     void PlayOnIdle(Each&& each);
 };

@@ -7,7 +7,7 @@ namespace sf {
 
 class AmbientLightSettings : public Component {
     SF_COMPONENT(AmbientLightSettings)
-public:
+  public:
     float ambientIntensity = 1.0f;
     Color backgroundColor{0, 0, 0, 1};
     Color lightDirectionalColor{1, 1, 1, 1};

@@ -38,7 +38,9 @@ void WaterFade::Start() {
     SetOpacity(0.0f);
 }
 
-float WaterFade::Opacity() const { return _material ? _material->material.color.a : 0.0f; }
+float WaterFade::Opacity() const {
+    return _material ? _material->material.color.a : 0.0f;
+}
 
 void WaterFade::SetOpacity(float a) {
     if (_material) _material->material.color = {1, 1, 1, a};

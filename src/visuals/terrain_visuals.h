@@ -7,7 +7,7 @@ namespace sf {
 
 class TerrainVisuals : public Component {
     SF_COMPONENT(TerrainVisuals)
-public:
+  public:
     Ref<MeshRenderer> _material;  // the ground piece's renderer; its own when not set
 
     static inline Color _color{1, 1, 1, 1};
@@ -26,7 +26,7 @@ public:
 // The water surface fading in and out.
 class WaterFade : public Component {
     SF_COMPONENT(WaterFade)
-public:
+  public:
     Ref<MeshRenderer> _material;
     float _speed = 1.0f;
 
@@ -39,7 +39,7 @@ public:
         r("_speed", _speed, 1.0f);
     }
 
-private:
+  private:
     void Increase();
     void Decrease();
     void SetOpacity(float a);
@@ -50,7 +50,7 @@ private:
 // Publishes itself; nothing reads it.
 class SceneVisuals : public Component {
     SF_COMPONENT(SceneVisuals)
-public:
+  public:
     static inline Ref<SceneVisuals> Instance;
     void Awake() override { Instance = this; }
 };

@@ -14,16 +14,24 @@ Color HSVToRGB(float h, float s, float v) {
     const float f = scaled - sector;
     const float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
     switch (sector) {
-        case 0: return {v, t, p, 1};
-        case 1: return {q, v, p, 1};
-        case 2: return {p, v, t, 1};
-        case 3: return {p, q, v, 1};
-        case 4: return {t, p, v, 1};
-        default: return {v, p, q, 1};
+        case 0:
+            return {v, t, p, 1};
+        case 1:
+            return {q, v, p, 1};
+        case 2:
+            return {p, v, t, 1};
+        case 3:
+            return {p, q, v, 1};
+        case 4:
+            return {t, p, v, 1};
+        default:
+            return {v, p, q, 1};
     }
 }
 
-Color Utils::RandomColor(float s, float v) { return HSVToRGB(Random::Range(0.0f, 1.0f), s, v); }
+Color Utils::RandomColor(float s, float v) {
+    return HSVToRGB(Random::Range(0.0f, 1.0f), s, v);
+}
 
 Color Utils::GetColorFromChar(char32_t colorChar) {
     long n = static_cast<long>(colorChar);

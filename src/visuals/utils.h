@@ -8,7 +8,7 @@ namespace sf {
 Color HSVToRGB(float h, float s, float v);
 
 class Utils {
-public:
+  public:
     // A uniformly random hue at saturation s and value v.
     static Color RandomColor(float s, float v);
     // Full saturation and value, hue from the character code: n > 100 steps down by 100,

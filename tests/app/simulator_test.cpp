@@ -18,11 +18,12 @@ std::vector<nlohmann::json> JsonLines(const std::string& text) {
 
 TEST_F(SimulatorTest, ABattleIsFoughtToItsEndAndItsEventLogTellsTheStory) {
     const std::string data = dir_ + "/data", events = dir_ + "/events.jsonl";
-    const Outcome o = Run({"simulate", "--level", "1", "--formation",
-                           "UnarmedKnight@5:0,UnarmedKnight@5:1,UnarmedKnight@5:2,UnarmedKnight@5:2,Giant@4:0,"
-                           "UnarmedKnight@9:9", "--seed", "4",
-                           "--data-dir", data, "--events", events},
-                          120);
+    const Outcome o =
+        Run({"simulate", "--level", "1", "--formation",
+             "UnarmedKnight@5:0,UnarmedKnight@5:1,UnarmedKnight@5:2,UnarmedKnight@5:2,Giant@4:0,"
+             "UnarmedKnight@9:9",
+             "--seed", "4", "--data-dir", data, "--events", events},
+            120);
     ASSERT_EQ(o.exitCode, 0) << o.err;
     const auto results = JsonLines(o.out);
     ASSERT_EQ(results.size(), 1u);
@@ -42,7 +43,8 @@ TEST_F(SimulatorTest, ABattleIsFoughtToItsEndAndItsEventLogTellsTheStory) {
 
     const auto lines = JsonLines(test::Slurp(events));
     auto count = [&](const std::string& event) {
-        return std::count_if(lines.begin(), lines.end(), [&](const nlohmann::json& j) { return j["event"] == event; });
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const nlohmann::json& j) { return j["event"] == event; });
     };
     EXPECT_EQ(count("scene_loaded"), 2);  // the start and the reload after the battle
     EXPECT_EQ(count("result"), 1);
@@ -56,15 +58,18 @@ TEST_F(SimulatorTest, ABattleIsFoughtToItsEndAndItsEventLogTellsTheStory) {
     }
     bool sawPathLine = false;
     for (auto& j : lines)
-        if (j["event"] == "log" && j["text"] == "path = EnemyArmies/EnemyArmyLevel1") sawPathLine = true;
+        if (j["event"] == "log" && j["text"] == "path = EnemyArmies/EnemyArmyLevel1")
+            sawPathLine = true;
     EXPECT_TRUE(sawPathLine);
 }
 
 TEST_F(SimulatorTest, SameArgumentsAndSeedGiveTheSameOutputAndEvents) {
     std::string outs[2], evs[2];
     for (int i = 0; i < 2; ++i) {
-        const std::string data = dir_ + "/d" + std::to_string(i), ev = dir_ + "/e" + std::to_string(i);
-        const Outcome o = Run({"simulate", "--level", "3", "--seed", "11", "--data-dir", data, "--events", ev}, 120);
+        const std::string data = dir_ + "/d" + std::to_string(i),
+                          ev = dir_ + "/e" + std::to_string(i);
+        const Outcome o = Run(
+            {"simulate", "--level", "3", "--seed", "11", "--data-dir", data, "--events", ev}, 120);
         ASSERT_EQ(o.exitCode, 0) << o.err;
         auto j = nlohmann::json::parse(o.out);
         j.erase("realtime_factor");
@@ -79,7 +84,9 @@ TEST_F(SimulatorTest, AUnitBeyondTheGoldIsRefusedAndNothingIsPaid) {
     std::string spec;
     for (int row = 0; row < 6; ++row) spec += "UnarmedKnight@5:" + std::to_string(row) + ",";
     spec += "UnarmedKnight@4:0,UnarmedKnight@4:1,UnarmedKnight@4:2";  // 9 × 30 > 243
-    const Outcome o = Run({"simulate", "--level", "1", "--formation", spec, "--seed", "1", "--data-dir", dir_ + "/d"}, 120);
+    const Outcome o = Run(
+        {"simulate", "--level", "1", "--formation", spec, "--seed", "1", "--data-dir", dir_ + "/d"},
+        120);
     ASSERT_EQ(o.exitCode, 0) << o.err;
     const auto r = nlohmann::json::parse(o.out);
     EXPECT_EQ(r["placed"].size(), 8u);
@@ -89,7 +96,8 @@ TEST_F(SimulatorTest, AUnitBeyondTheGoldIsRefusedAndNothingIsPaid) {
 }
 
 TEST_F(SimulatorTest, NoUnitPlacedDoesNotStartTheBattle) {
-    const Outcome o = Run({"simulate", "--level", "1", "--formation", "Bot@0:0", "--data-dir", dir_ + "/d"}, 60);
+    const Outcome o =
+        Run({"simulate", "--level", "1", "--formation", "Bot@0:0", "--data-dir", dir_ + "/d"}, 60);
     EXPECT_EQ(o.exitCode, 1);
     const auto r = nlohmann::json::parse(o.out);
     EXPECT_EQ(r["result"], "not started");
@@ -112,11 +120,14 @@ TEST_F(SimulatorTest, MalformedArgumentsExitTwoAndStoreNothing) {
 }
 
 TEST_F(SimulatorTest, BattlesInARowCarryTheLevelAndTheAdCounter) {
-    const Outcome o = Run({"simulate", "--level", "2", "--battles", "3", "--seed", "2", "--data-dir", dir_ + "/d"}, 240);
+    const Outcome o = Run(
+        {"simulate", "--level", "2", "--battles", "3", "--seed", "2", "--data-dir", dir_ + "/d"},
+        240);
     ASSERT_EQ(o.exitCode, 0) << o.err;
     const auto results = JsonLines(o.out);
     ASSERT_EQ(results.size(), 3u);
-    for (size_t i = 1; i < results.size(); ++i) EXPECT_EQ(results[i]["level"], results[i - 1]["level_after"]);
+    for (size_t i = 1; i < results.size(); ++i)
+        EXPECT_EQ(results[i]["level"], results[i - 1]["level_after"]);
 }
 
 }  // namespace

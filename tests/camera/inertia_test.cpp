@@ -9,7 +9,7 @@ namespace {
 
 // A rig at x = 0 carrying the camera (the Inertia object), markers at -200 and +200.
 class InertiaTest : public test::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         Input::SetSource(&in);

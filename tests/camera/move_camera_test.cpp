@@ -9,7 +9,7 @@ namespace sf {
 namespace {
 
 class MoveCameraTest : public test::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         Input::SetSource(&in);
@@ -48,7 +48,8 @@ TEST_F(MoveCameraTest, TappingAColliderHandsTheSwipeToTheOtherRig) {
     ClickAt({640, 360});  // the middle of the screen looks at the tower
     EXPECT_EQ(inertia->refObject.get(), rig);
     EXPECT_EQ(cam->gameObject().parent(), rig);
-    EXPECT_NEAR(glm::distance(cam->transform().position(), before), 0.0f, 1e-4f);  // world place kept
+    EXPECT_NEAR(glm::distance(cam->transform().position(), before), 0.0f,
+                1e-4f);  // world place kept
 }
 
 TEST_F(MoveCameraTest, TappingEmptySkyChangesNothing) {

@@ -12,12 +12,12 @@ namespace sf {
 namespace {
 
 class GameModelTest : public test::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         dir_ = std::filesystem::temp_directory_path() /
-               ("sf-model-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               ("sf-model-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         PlayerPrefs::Open(dir_.string());
         GameModel::ResetStatics();

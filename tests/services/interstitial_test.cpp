@@ -8,7 +8,7 @@ namespace sf {
 namespace {
 
 class InterstitialTest : public test::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         InterstitialIntegration::ResetStatics();
@@ -26,7 +26,8 @@ TEST_F(InterstitialTest, EveryThirdRequestTriesToShow) {
     StartAds();
     AppLovinSdk::SetInterstitialReady(true);
     const char* expected[] = {"ADS Don't display Interstitial", "ADS Don't display Interstitial",
-                              "ADS ShowInterstialGameOverSurvival", "ADS Don't display Interstitial"};
+                              "ADS ShowInterstialGameOverSurvival",
+                              "ADS Don't display Interstitial"};
     for (const char* line : expected) {
         log->lines.clear();
         InterstitialIntegration::ShowInterstial();

@@ -5,6 +5,9 @@
 
 #include <functional>
 
+#include "platform/audio/audio_backend.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_listener.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -12,9 +15,6 @@
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
-#include "platform/audio/audio_backend.h"
-#include "platform/audio/audio_clip.h"
-#include "platform/audio/audio_listener.h"
 #include "platform/input/input.h"
 #include "platform/render/quality_settings.h"
 #include "platform/render/render_settings.h"
@@ -22,7 +22,7 @@
 namespace sf::test {
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         World::Reset();
         Resources::ClearCache();

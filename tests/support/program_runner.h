@@ -39,7 +39,7 @@ inline std::vector<std::string> Lines(const std::string& text) {
 }
 
 class ProgramTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/sf-cli-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -66,7 +66,8 @@ protected:
         }
         Outcome o;
         int status = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
         while (waitpid(pid, &status, WNOHANG) == 0) {
             if (std::chrono::steady_clock::now() > deadline) {
                 kill(pid, SIGKILL);

@@ -6,7 +6,7 @@ namespace sf {
 namespace {
 
 class SoundsGroupTest : public test::EngineTest {
-protected:
+  protected:
     SoundsGroup* MakeGroup(int players) {
         auto* g = Object::Create("group")->AddComponent<SoundsGroup>();
         g->_soundClips = {AudioClip::Create("a", 1.0f), AudioClip::Create("b", 1.0f)};

@@ -11,7 +11,7 @@ namespace sf {
 namespace {
 
 class EnvironmentTest : public test::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         TerrainVisuals::_initialSet = false;

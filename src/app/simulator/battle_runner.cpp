@@ -21,7 +21,9 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-CharacterManager* Producer() { return CharacterManager::Instance.get(); }
+CharacterManager* Producer() {
+    return CharacterManager::Instance.get();
+}
 
 // The unit-choice button of a troop index, and whether the level unlocks it.
 Object* UnitButton(int troopIndex, bool& locked) {
@@ -58,7 +60,9 @@ Object* Cell(int col, int row) {
     return i < grid->Buttons.size() ? grid->Buttons[i].get() : nullptr;
 }
 
-std::string CellName(int col, int row) { return std::to_string(col) + ":" + std::to_string(row); }
+std::string CellName(int col, int row) {
+    return std::to_string(col) + ":" + std::to_string(row);
+}
 
 }  // namespace
 
@@ -82,7 +86,8 @@ std::vector<Placement> DefaultFormation() {
         UnitTypes kind;
         bool locked;
         if (!TroopKind(static_cast<int>(i), kind) || kind == UnitTypes::GoldMiner) continue;
-        if (UnitButton(static_cast<int>(i), locked) && !locked) price[kind] = cm->troops[i].troopCosts;
+        if (UnitButton(static_cast<int>(i), locked) && !locked)
+            price[kind] = cm->troops[i].troopCosts;
     }
     if (price.empty()) return out;
 
@@ -102,11 +107,15 @@ std::vector<Placement> DefaultFormation() {
     buy(UnitTypes::ShieldKnight, std::max(1, GameModel::Gold / 250));
     buy(UnitTypes::Archer, std::max(1, GameModel::Gold / 350));
     buy(UnitTypes::UnarmedKnight, cells);
-    const auto cheapest = std::min_element(price.begin(), price.end(),
-                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+    const auto cheapest =
+        std::min_element(price.begin(), price.end(),
+                         [](const auto& a, const auto& b) { return a.second < b.second; });
     buy(cheapest->first, cells);
-    auto rank = [](UnitTypes k) { return k == UnitTypes::ShieldKnight ? 0 : k == UnitTypes::Archer ? 2 : 1; };
-    std::stable_sort(army.begin(), army.end(), [&](UnitTypes a, UnitTypes b) { return rank(a) < rank(b); });
+    auto rank = [](UnitTypes k) {
+        return k == UnitTypes::ShieldKnight ? 0 : k == UnitTypes::Archer ? 2 : 1;
+    };
+    std::stable_sort(army.begin(), army.end(),
+                     [&](UnitTypes a, UnitTypes b) { return rank(a) < rank(b); });
     for (size_t i = 0; i < army.size(); ++i) {
         const int slot = static_cast<int>(i);
         out.push_back({army[i], UnitTypeName(army[i]), cols - 1 - slot / rows, slot % rows});
@@ -121,9 +130,11 @@ bool BattleRunner::StepFrame() {
     return true;
 }
 
-void BattleRunner::Place(const Placement& p, nlohmann::ordered_json& placed, nlohmann::ordered_json& refused) {
+void BattleRunner::Place(const Placement& p, nlohmann::ordered_json& placed,
+                         nlohmann::ordered_json& refused) {
     auto refuse = [&](const char* reason) {
-        refused.push_back({{"kind", p.kindName}, {"cell", CellName(p.col, p.row)}, {"reason", reason}});
+        refused.push_back(
+            {{"kind", p.kindName}, {"cell", CellName(p.col, p.row)}, {"reason", reason}});
     };
     CharacterManager* cm = Producer();
     const int troop = TroopIndexOf(p.kind);
@@ -138,11 +149,13 @@ void BattleRunner::Place(const Placement& p, nlohmann::ordered_json& placed, nlo
     PlayerHands hands([this] { StepFrame(); });
     hands.TapElement(*button);
     glm::vec2 screen;
-    if (cm->selectedUnit != troop || !PlayerHands::ScreenPointOf(cell->transform().position(), screen))
+    if (cm->selectedUnit != troop ||
+        !PlayerHands::ScreenPointOf(cell->transform().position(), screen))
         return refuse("no such cell");
     const size_t before = GameModel::PlayerTroops.size();
     hands.TapScreen(screen);
-    if (GameModel::PlayerTroops.size() == before) return refuse(GameModel::Gold < price ? "gold" : "cell taken");
+    if (GameModel::PlayerTroops.size() == before)
+        return refuse(GameModel::Gold < price ? "gold" : "cell taken");
     placed.push_back({{"kind", p.kindName}, {"cell", CellName(p.col, p.row)}, {"cost", price}});
 }
 
@@ -157,8 +170,10 @@ BattleOutcome BattleRunner::Play(const BattleOptions& options) {
     auto& j = out.json;
     j["level"] = GameModel::Level();
     j["gold_start"] = GameModel::Gold;
-    nlohmann::ordered_json placed = nlohmann::ordered_json::array(), refused = nlohmann::ordered_json::array();
-    const std::vector<Placement> formation = options.formation ? *options.formation : DefaultFormation();
+    nlohmann::ordered_json placed = nlohmann::ordered_json::array(),
+                           refused = nlohmann::ordered_json::array();
+    const std::vector<Placement> formation =
+        options.formation ? *options.formation : DefaultFormation();
     for (const Placement& p : formation) Place(p, placed, refused);
     j["gold_left"] = GameModel::Gold;
     j["placed"] = placed;
@@ -182,14 +197,17 @@ BattleOutcome BattleRunner::Play(const BattleOptions& options) {
         if (decidedAt < 0 && !recorder_.result().empty()) decidedAt = Time::time;
         j["result"] = recorder_.result().empty() ? "undecided" : recorder_.result();
         if (recorder_.result().empty()) out.exitStatus = 1;
-        j["battle_seconds"] = std::round(((decidedAt < 0 ? Time::time : decidedAt) - playTime) * 100.0) / 100.0;
+        j["battle_seconds"] =
+            std::round(((decidedAt < 0 ? Time::time : decidedAt) - playTime) * 100.0) / 100.0;
     }
     j["level_after"] = GameModel::Level();
     j["player_units_left"] = recorder_.unitsLeftAtResult(false);
     j["enemy_units_left"] = recorder_.unitsLeftAtResult(true);
     j["seed"] = seed_;
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    j["realtime_factor"] = std::round((Time::time - gameStart) / std::max(wall, 1e-9) * 10.0) / 10.0;
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    j["realtime_factor"] =
+        std::round((Time::time - gameStart) / std::max(wall, 1e-9) * 10.0) / 10.0;
     return out;
 }
 

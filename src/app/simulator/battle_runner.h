@@ -22,13 +22,13 @@ struct BattleOutcome {
 };
 
 class BattleRunner {
-public:
+  public:
     BattleRunner(EventRecorder& recorder, uint64_t seed) : recorder_(recorder), seed_(seed) {}
     // The "Game" scene must be loaded and not yet started.
     BattleOutcome Play(const BattleOptions& options);
     void SceneReloaded() { reloaded_ = true; }
 
-private:
+  private:
     void Place(const Placement& p, nlohmann::ordered_json& placed, nlohmann::ordered_json& refused);
     bool StepFrame();  // false once the scene has been loaded again
     EventRecorder& recorder_;

@@ -8,14 +8,14 @@
 namespace sf {
 
 class EventLog {
-public:
+  public:
     // An empty path writes nothing (events are still counted).
     bool Open(const std::string& path);
     ~EventLog();
     void Write(const std::string& event, nlohmann::json fields = nlohmann::json::object());
     size_t count() const { return count_; }
 
-private:
+  private:
     std::FILE* file_ = nullptr;
     size_t count_ = 0;
 };

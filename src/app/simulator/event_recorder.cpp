@@ -9,14 +9,16 @@
 namespace sf {
 
 class EventRecorder::LogTap : public LogSink {
-public:
+  public:
     explicit LogTap(EventLog& log) : log_(log) {}
     void Write(LogLevel level, std::string_view text) override {
-        const char* lv = level == LogLevel::Error ? "error" : level == LogLevel::Warning ? "warning" : "info";
+        const char* lv = level == LogLevel::Error     ? "error"
+                         : level == LogLevel::Warning ? "warning"
+                                                      : "info";
         log_.Write("log", {{"level", lv}, {"text", std::string(text)}});
     }
 
-private:
+  private:
     EventLog& log_;
 };
 
@@ -44,8 +46,12 @@ EventRecorder::~EventRecorder() {
     Log::RemoveSink(logTap_);
 }
 
-void EventRecorder::TroopAdded(bool enemy, Object* unit) { log_.Write("unit_created", UnitFields(enemy, unit)); }
-void EventRecorder::TroopDied(bool enemy, Object* unit) { log_.Write("unit_died", UnitFields(enemy, unit)); }
+void EventRecorder::TroopAdded(bool enemy, Object* unit) {
+    log_.Write("unit_created", UnitFields(enemy, unit));
+}
+void EventRecorder::TroopDied(bool enemy, Object* unit) {
+    log_.Write("unit_died", UnitFields(enemy, unit));
+}
 void EventRecorder::Order(bool enemy, const char* order) {
     log_.Write("order", {{"side", enemy ? "enemy" : "player"}, {"order", order}});
 }
@@ -59,10 +65,10 @@ void EventRecorder::AfterFrame() {
         log_.Write("analytics", {{"name", Analytics::events[analyticsSeen_]}});
     if (GameUI* ui = GameUI::Instance.get()) {
         const std::pair<const char*, Ref<Object>> panels[] = {{"setup", ui->_gameUI},
-                                                             {"battle", ui->_battleUI},
-                                                             {"pause", ui->_pauseUI},
-                                                             {"victory", ui->_victoryUI},
-                                                             {"defeat", ui->_youLostUI}};
+                                                              {"battle", ui->_battleUI},
+                                                              {"pause", ui->_pauseUI},
+                                                              {"victory", ui->_victoryUI},
+                                                              {"defeat", ui->_youLostUI}};
         for (const auto& [name, obj] : panels) {
             const bool shown = obj && obj->activeInHierarchy();
             if (shown && shownPanels_.insert(name).second) log_.Write("panel", {{"name", name}});
@@ -90,7 +96,8 @@ void EventRecorder::BeginBattle() {
 }
 
 size_t EventRecorder::unitsLeftAtResult(bool enemy) const {
-    if (result_.empty()) return GameModel::LiveCount(enemy ? GameModel::EnemyTroops : GameModel::PlayerTroops);
+    if (result_.empty())
+        return GameModel::LiveCount(enemy ? GameModel::EnemyTroops : GameModel::PlayerTroops);
     return enemy ? enemyLeft_ : playerLeft_;
 }
 

@@ -13,7 +13,7 @@
 namespace sf {
 
 class EventRecorder : public GameModelObserver {
-public:
+  public:
     explicit EventRecorder(EventLog& log);
     ~EventRecorder() override;
 
@@ -30,7 +30,7 @@ public:
     // Live units of a side in the frame the result was decided (now, while undecided).
     size_t unitsLeftAtResult(bool enemy) const;
 
-private:
+  private:
     class LogTap;
     EventLog& log_;
     std::shared_ptr<LogTap> logTap_;

@@ -13,7 +13,8 @@ bool ParseIndex(std::string_view s, int& out) {
 
 }  // namespace
 
-std::optional<std::vector<Placement>> ParseFormationSpec(const std::string& spec, std::string& error) {
+std::optional<std::vector<Placement>> ParseFormationSpec(const std::string& spec,
+                                                         std::string& error) {
     std::vector<Placement> out;
     if (spec.empty()) {
         error = "the formation is empty";
@@ -22,7 +23,8 @@ std::optional<std::vector<Placement>> ParseFormationSpec(const std::string& spec
     size_t start = 0;
     while (start <= spec.size()) {
         const size_t comma = spec.find(',', start);
-        const std::string item = spec.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::string item =
+            spec.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         const size_t at = item.find('@');
         const size_t colon = item.find(':', at == std::string::npos ? 0 : at);
         if (at == std::string::npos || colon == std::string::npos) {

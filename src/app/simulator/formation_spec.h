@@ -17,6 +17,7 @@ struct Placement {
 };
 
 // The placements, or nullopt with `error` saying what is wrong with the text.
-std::optional<std::vector<Placement>> ParseFormationSpec(const std::string& spec, std::string& error);
+std::optional<std::vector<Placement>> ParseFormationSpec(const std::string& spec,
+                                                         std::string& error);
 
 }  // namespace sf

@@ -7,15 +7,21 @@
 
 namespace sf {
 
-PlayerHands::PlayerHands(std::function<void()> step) : step_(std::move(step)) { Input::SetSource(&input_); }
-PlayerHands::~PlayerHands() { Input::SetSource(nullptr); }
+PlayerHands::PlayerHands(std::function<void()> step) : step_(std::move(step)) {
+    Input::SetSource(&input_);
+}
+PlayerHands::~PlayerHands() {
+    Input::SetSource(nullptr);
+}
 
 void PlayerHands::TapScreen(glm::vec2 point) {
     input_.MoveMouse(point).PressButton(0).Next().ReleaseButton(0);
     while (input_.queuedFrames() > 0) step_();
 }
 
-void PlayerHands::TapElement(const Object& element) { TapScreen(ScreenRectOf(element).center()); }
+void PlayerHands::TapElement(const Object& element) {
+    TapScreen(ScreenRectOf(element).center());
+}
 
 bool PlayerHands::ScreenPointOf(const glm::vec3& world, glm::vec2& screen) {
     Camera* cam = Camera::main();

@@ -10,7 +10,7 @@
 namespace sf {
 
 class PlayerHands {
-public:
+  public:
     // `step` runs one frame of the game (with whatever the caller watches per frame).
     explicit PlayerHands(std::function<void()> step);
     ~PlayerHands();
@@ -21,7 +21,7 @@ public:
     // The screen point of a world position, false when it is off the screen or behind the camera.
     static bool ScreenPointOf(const glm::vec3& world, glm::vec2& screen);
 
-private:
+  private:
     ScriptedInput input_;
     std::function<void()> step_;
 };

@@ -11,15 +11,20 @@
 namespace sf {
 
 CLI::App* AddSimulateCommand(CLI::App& app, SimulateOptions& o) {
-    auto* cmd = app.add_subcommand("simulate", "play formation battles headless and print their results");
-    cmd->add_option("--level", o.level, "store this level before the battle (default: the stored level)")
+    auto* cmd =
+        app.add_subcommand("simulate", "play formation battles headless and print their results");
+    cmd->add_option("--level", o.level,
+                    "store this level before the battle (default: the stored level)")
         ->check(CLI::Range(0, 1000));
     cmd->add_option("--formation", o.formation, "Kind@col:row,... (default: a built-in formation)");
     cmd->add_option("--seed", o.session.seed, "random seed (default: from the clock)");
     cmd->add_option("--data-dir", o.session.dataDir, "folder of the preference store");
-    cmd->add_option("--events", o.eventsFile, "write the event stream to this file, one JSON object a line");
-    cmd->add_option("--battles", o.battles, "battles to play in a row")->check(CLI::Range(1, 100000));
-    cmd->add_option("--max-seconds", o.maxSeconds, "game seconds a run may take")->check(CLI::PositiveNumber);
+    cmd->add_option("--events", o.eventsFile,
+                    "write the event stream to this file, one JSON object a line");
+    cmd->add_option("--battles", o.battles, "battles to play in a row")
+        ->check(CLI::Range(1, 100000));
+    cmd->add_option("--max-seconds", o.maxSeconds, "game seconds a run may take")
+        ->check(CLI::PositiveNumber);
     cmd->add_option("--stress", o.stress, "stress mode: this many units a side, 60 game seconds")
         ->check(CLI::Range(1, 100000));
     cmd->add_flag("-v,--verbose", o.session.verbose, "print every log line");

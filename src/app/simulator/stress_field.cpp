@@ -16,10 +16,11 @@
 namespace sf {
 namespace {
 
-constexpr UnitTypes kMix[] = {UnitTypes::UnarmedKnight, UnitTypes::Archer,        UnitTypes::Giant,
-                              UnitTypes::Goblin,        UnitTypes::Bot,           UnitTypes::ShieldKnight,
-                              UnitTypes::Cavalry,       UnitTypes::GoblinCavalry, UnitTypes::EnemyViking,
-                              UnitTypes::BotAlien,      UnitTypes::GoblinAlien,   UnitTypes::GiantAlien};
+constexpr UnitTypes kMix[] = {
+    UnitTypes::UnarmedKnight, UnitTypes::Archer,        UnitTypes::Giant,
+    UnitTypes::Goblin,        UnitTypes::Bot,           UnitTypes::ShieldKnight,
+    UnitTypes::Cavalry,       UnitTypes::GoblinCavalry, UnitTypes::EnemyViking,
+    UnitTypes::BotAlien,      UnitTypes::GoblinAlien,   UnitTypes::GiantAlien};
 
 Object* Anchor(const char* name, float x) {
     Object* o = Object::Create(name);
@@ -30,7 +31,8 @@ Object* Anchor(const char* name, float x) {
 }  // namespace
 
 void OpenScratchPrefs() {
-    std::string dir = (std::filesystem::temp_directory_path() / "stickfield-stress-XXXXXX").string();
+    std::string dir =
+        (std::filesystem::temp_directory_path() / "stickfield-stress-XXXXXX").string();
     if (mkdtemp(dir.data())) PlayerPrefs::Open(dir);
 }
 
@@ -58,7 +60,8 @@ bool BuildStressField(int n) {
             if (!proto) return false;
             const float x = (10.0f + (i / perRow) * spacing) * (enemy ? 1.0f : -1.0f);
             const float z = ((i % perRow) - perRow * 0.5f) * spacing;
-            Object* unit = Instantiate(proto, {x, 0, z}, QuatFromEuler({0, enemy ? -90.0f : 90.0f, 0}));
+            Object* unit =
+                Instantiate(proto, {x, 0, z}, QuatFromEuler({0, enemy ? -90.0f : 90.0f, 0}));
             unit->transform().SetLocalScale(unit->transform().localScale() * 2.0f);
             if (auto* c = unit->GetComponent<Character>(); c && enemy) c->SetIsEnemy();
             if (enemy)
@@ -76,7 +79,8 @@ void OrderStressAttack() {
 }
 
 size_t LiveStressUnits() {
-    return GameModel::LiveCount(GameModel::PlayerTroops) + GameModel::LiveCount(GameModel::EnemyTroops);
+    return GameModel::LiveCount(GameModel::PlayerTroops) +
+           GameModel::LiveCount(GameModel::EnemyTroops);
 }
 
 }  // namespace sf

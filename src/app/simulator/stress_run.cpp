@@ -30,13 +30,15 @@ int RunStress(int n, uint64_t seed) {
         unitFrames += static_cast<double>(LiveStressUnits());
         World::Step(1.0f / 60.0f);
     }
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf(
         "{\"units\":%d,\"game_seconds\":60,\"wall_seconds\":%.3f,\"realtime_factor\":%.2f,"
         "\"us_per_unit_frame\":%.3f,\"units_left\":%zu,\"peak_memory_mb\":%.1f}\n",
-        2 * n, wall, 60.0 / wall, wall * 1e6 / unitFrames, LiveStressUnits(), usage.ru_maxrss / 1024.0);
+        2 * n, wall, 60.0 / wall, wall * 1e6 / unitFrames, LiveStressUnits(),
+        usage.ru_maxrss / 1024.0);
     EndSession();
     return 0;
 }

@@ -16,12 +16,16 @@ std::string Redacted(const std::string& secret) {
 }
 }  // namespace
 
-void AppLovinSdk::InitializeSdk() { log_.Record("AppLovin", "InitializeSdk"); }
+void AppLovinSdk::InitializeSdk() {
+    log_.Record("AppLovin", "InitializeSdk");
+}
 void AppLovinSdk::SetSdkKey(const std::string& key) {
     key_ = key;
     log_.Record("AppLovin", "SetSdkKey " + Redacted(key));
 }
-void AppLovinSdk::SetHasUserConsent(const std::string& c) { log_.Record("AppLovin", "SetHasUserConsent " + c); }
+void AppLovinSdk::SetHasUserConsent(const std::string& c) {
+    log_.Record("AppLovin", "SetHasUserConsent " + c);
+}
 void AppLovinSdk::SetIsAgeRestrictedUser(const std::string& r) {
     log_.Record("AppLovin", "SetIsAgeRestrictedUser " + r);
 }
@@ -46,14 +50,17 @@ void ChartboostSdk::RestrictDataCollection(bool r) {
     log_.Record("Chartboost", std::string("RestrictDataCollection ") + (r ? "True" : "False"));
 }
 void ChartboostSdk::SetPIDataUseConsent(DataUseConsent c) {
-    log_.Record("Chartboost", std::string("SetPIDataUseConsent ") +
-                                  (c == DataUseConsent::NoBehavioral ? "NoBehavioral" : "Behavioral"));
+    log_.Record("Chartboost",
+                std::string("SetPIDataUseConsent ") +
+                    (c == DataUseConsent::NoBehavioral ? "NoBehavioral" : "Behavioral"));
 }
 void ChartboostSdk::CreateWithAppId(const std::string& appId, const std::string& sig) {
     created_ = true;
     log_.Record("Chartboost", "CreateWithAppId " + Redacted(appId) + " " + Redacted(sig));
 }
-void ChartboostSdk::CacheInterstitial(const std::string& loc) { log_.Record("Chartboost", "CacheInterstitial " + loc); }
+void ChartboostSdk::CacheInterstitial(const std::string& loc) {
+    log_.Record("Chartboost", "CacheInterstitial " + loc);
+}
 bool ChartboostSdk::HasInterstitial(const std::string& loc) {
     log_.Record("Chartboost", "HasInterstitial " + loc + (ready_ ? " True" : " False"));
     return ready_;

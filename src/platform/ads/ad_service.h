@@ -8,17 +8,17 @@
 namespace sf {
 
 class AdServiceLog {
-public:
+  public:
     void Record(const std::string& service, const std::string& call);
     const std::vector<std::string>& calls() const { return calls_; }
     void Clear() { calls_.clear(); }
 
-private:
+  private:
     std::vector<std::string> calls_;
 };
 
 class AppLovinSdk {
-public:
+  public:
     static void InitializeSdk();
     static void SetSdkKey(const std::string& key);
     static void SetHasUserConsent(const std::string& consent);
@@ -33,7 +33,7 @@ public:
     static void Reset();
     static const std::string& sdkKey() { return key_; }
 
-private:
+  private:
     static inline bool ready_ = false;
     static inline std::string key_;
     static inline AdServiceLog log_;
@@ -42,7 +42,7 @@ private:
 enum class DataUseConsent { NoBehavioral, Behavioral };
 
 class ChartboostSdk {
-public:
+  public:
     static constexpr const char* kDefaultLocation = "Default";
     static void RestrictDataCollection(bool restrict);
     static void SetPIDataUseConsent(DataUseConsent consent);
@@ -56,7 +56,7 @@ public:
     static void Reset();
     static bool created() { return created_; }
 
-private:
+  private:
     static inline bool ready_ = false;
     static inline bool created_ = false;
     static inline AdServiceLog log_;

@@ -21,7 +21,9 @@ std::unordered_map<std::string, const ClassInfo*>& ClassRegistry::Table() {
     return table;
 }
 
-void ClassRegistry::Add(const ClassInfo* info) { Table()[info->name] = info; }
+void ClassRegistry::Add(const ClassInfo* info) {
+    Table()[info->name] = info;
+}
 
 const ClassInfo* ClassRegistry::Find(std::string_view name) {
     auto it = Table().find(std::string(name));

@@ -58,7 +58,7 @@ struct MethodInfo {
 };
 
 class ClassInfo {
-public:
+  public:
     std::string name;
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
@@ -72,24 +72,24 @@ public:
 };
 
 class ClassRegistry {
-public:
+  public:
     static void Add(const ClassInfo* info);
     static const ClassInfo* Find(std::string_view name);
     static std::vector<std::string> Names();
 
-private:
+  private:
     static std::unordered_map<std::string, const ClassInfo*>& Table();
 };
 
 template <class T>
 const FieldOps* OpsFor() {
-    static const FieldOps ops{
-        [](const nlohmann::json& j, void* f, FieldContext& c) -> std::string {
-            return FieldTraits<T>::FromJson(j, *static_cast<T*>(f), c);
-        },
-        [](void* d, const void* s, FieldContext& c) {
-            FieldTraits<T>::Copy(*static_cast<T*>(d), *static_cast<const T*>(s), c);
-        }};
+    static const FieldOps ops{[](const nlohmann::json& j, void* f, FieldContext& c) -> std::string {
+                                  return FieldTraits<T>::FromJson(j, *static_cast<T*>(f), c);
+                              },
+                              [](void* d, const void* s, FieldContext& c) {
+                                  FieldTraits<T>::Copy(*static_cast<T*>(d),
+                                                       *static_cast<const T*>(s), c);
+                              }};
     return &ops;
 }
 
@@ -102,9 +102,8 @@ struct ClassRecorder {
     T* proto;
     template <class F>
     void operator()(const char* name, F& field) {
-        info.fields.push_back({name,
-                               reinterpret_cast<char*>(&field) - reinterpret_cast<char*>(proto),
-                               OpsFor<F>()});
+        info.fields.push_back(
+            {name, reinterpret_cast<char*>(&field) - reinterpret_cast<char*>(proto), OpsFor<F>()});
     }
     template <class F, class D>
     void operator()(const char* name, F& field, const D&) {
@@ -112,8 +111,7 @@ struct ClassRecorder {
     }
     template <class M>
     void Method(const char* name, M method) {
-        info.methods.push_back(
-            {name, [method](Component& c) { (static_cast<T&>(c).*method)(); }});
+        info.methods.push_back({name, [method](Component& c) { (static_cast<T&>(c).*method)(); }});
     }
 };
 
@@ -140,15 +138,17 @@ const ClassInfo& BuildClassInfo(const char* name);
 }  // namespace sf
 
 // Inside a component class: gives it its class table and registers it by name.
-#define SF_COMPONENT(T)                                                       \
-public:                                                                       \
-    static const ::sf::ClassInfo& StaticClass() {                             \
-        static const ::sf::ClassInfo& info = ::sf::BuildClassInfo<T>(#T);     \
-        return info;                                                          \
-    }                                                                         \
-    const ::sf::ClassInfo& GetClass() const override { return StaticClass(); } \
-                                                                              \
-private:
+#define SF_COMPONENT(T)                                                   \
+  public:                                                                 \
+    static const ::sf::ClassInfo& StaticClass() {                         \
+        static const ::sf::ClassInfo& info = ::sf::BuildClassInfo<T>(#T); \
+        return info;                                                      \
+    }                                                                     \
+    const ::sf::ClassInfo& GetClass() const override {                    \
+        return StaticClass();                                             \
+    }                                                                     \
+                                                                          \
+  private:
 
 // At namespace scope in the class's .cpp, so templates can name the class.
 #define SF_REGISTER(T) \

@@ -24,14 +24,14 @@ void Component::SetEnabled(bool e) {
 namespace {
 const MethodInfo* Lookup(const Component& c, std::string_view method) {
     const MethodInfo* m = c.GetClass().FindMethod(method);
-    if (!m)
-        Log::Error(fmt::format("{} has no callable method '{}'", c.GetClass().name, method));
+    if (!m) Log::Error(fmt::format("{} has no callable method '{}'", c.GetClass().name, method));
     return m;
 }
 }  // namespace
 
 void Component::Invoke(std::string_view method, float delay) {
-    if (const MethodInfo* m = Lookup(*this, method)) InvokeScheduler::Schedule(*this, *m, delay, 0.0f);
+    if (const MethodInfo* m = Lookup(*this, method))
+        InvokeScheduler::Schedule(*this, *m, delay, 0.0f);
 }
 
 void Component::InvokeRepeating(std::string_view method, float delay, float rate) {
@@ -39,12 +39,19 @@ void Component::InvokeRepeating(std::string_view method, float delay, float rate
         Log::Error(fmt::format("InvokeRepeating '{}' needs a positive rate", method));
         return;
     }
-    if (const MethodInfo* m = Lookup(*this, method)) InvokeScheduler::Schedule(*this, *m, delay, rate);
+    if (const MethodInfo* m = Lookup(*this, method))
+        InvokeScheduler::Schedule(*this, *m, delay, rate);
 }
 
-void Component::CancelInvoke() { InvokeScheduler::Cancel(*this, {}); }
-void Component::CancelInvoke(std::string_view method) { InvokeScheduler::Cancel(*this, method); }
-bool Component::IsInvoking() const { return InvokeScheduler::IsScheduled(*this, {}); }
+void Component::CancelInvoke() {
+    InvokeScheduler::Cancel(*this, {});
+}
+void Component::CancelInvoke(std::string_view method) {
+    InvokeScheduler::Cancel(*this, method);
+}
+bool Component::IsInvoking() const {
+    return InvokeScheduler::IsScheduled(*this, {});
+}
 bool Component::IsInvoking(std::string_view method) const {
     return InvokeScheduler::IsScheduled(*this, method);
 }
@@ -64,7 +71,11 @@ RoutineId Component::StartCoroutine(Routine routine) {
     return RoutineScheduler::Start(*this, std::move(routine));
 }
 
-void Component::StopCoroutine(RoutineId id) { RoutineScheduler::Stop(id); }
-void Component::StopAllCoroutines() { RoutineScheduler::StopOwnedBy(this); }
+void Component::StopCoroutine(RoutineId id) {
+    RoutineScheduler::Stop(id);
+}
+void Component::StopAllCoroutines() {
+    RoutineScheduler::StopOwnedBy(this);
+}
 
 }  // namespace sf

@@ -15,7 +15,7 @@ namespace sf {
 class Collider;
 
 class Component : public Handled {
-public:
+  public:
     ~Component() override;
     virtual const ClassInfo& GetClass() const = 0;
 
@@ -66,10 +66,10 @@ public:
     void StopCoroutine(RoutineId id);
     void StopAllCoroutines();
 
-protected:
+  protected:
     Component() = default;
 
-private:
+  private:
     friend class Object;
     friend class World;
     Object* object_ = nullptr;

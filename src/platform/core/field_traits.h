@@ -6,8 +6,8 @@
 //   for its root) or {"template": "Units/Archer"} (another template's root), or null;
 //   plain structs with their own Describe as JSON objects.
 #include <glm/glm.hpp>
-#include <limits>
 #include <glm/gtc/quaternion.hpp>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -32,7 +32,8 @@ struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_
             if (!j.is_number_integer()) return "expected a number with no fraction";
             if (j.is_number_unsigned()) {
                 const auto u = j.get<uint64_t>();
-                if (u > static_cast<uint64_t>(std::numeric_limits<T>::max())) return "number out of range";
+                if (u > static_cast<uint64_t>(std::numeric_limits<T>::max()))
+                    return "number out of range";
             } else {
                 const auto i = j.get<int64_t>();
                 if (i < 0 && std::is_unsigned_v<T>) return "number out of range";
@@ -166,7 +167,8 @@ struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
 
 // Plain structs that list their own fields with Describe.
 template <class T>
-concept DescribedStruct = !std::is_base_of_v<Component, T> && requires(T& t, detail::DefaultsApplier& d) {
+concept DescribedStruct =
+    !std::is_base_of_v<Component, T> && requires(T & t, detail::DefaultsApplier& d) {
     t.Describe(d);
 };
 
@@ -200,14 +202,16 @@ struct FieldTraits<T> {
             for (auto& fi : fields)
                 if (fi.name == it.key()) f = &fi;
             if (!f) return "unknown field '" + it.key() + "'";
-            if (auto err = f->ops->fromJson(*it, reinterpret_cast<char*>(&v) + f->offset, c); !err.empty())
+            if (auto err = f->ops->fromJson(*it, reinterpret_cast<char*>(&v) + f->offset, c);
+                !err.empty())
                 return "field '" + it.key() + "': " + err;
         }
         return {};
     }
     static void Copy(T& d, const T& s, FieldContext& c) {
         for (auto& f : StructFields<T>())
-            f.ops->copy(reinterpret_cast<char*>(&d) + f.offset, reinterpret_cast<const char*>(&s) + f.offset, c);
+            f.ops->copy(reinterpret_cast<char*>(&d) + f.offset,
+                        reinterpret_cast<const char*>(&s) + f.offset, c);
     }
 };
 

@@ -12,7 +12,7 @@ namespace sf {
 class Handled;
 
 class HandleTable {
-public:
+  public:
     struct Entry {
         Handled* ptr = nullptr;
         uint32_t generation = 1;  // generation 0 is the null handle and never matches
@@ -22,14 +22,14 @@ public:
     static const Entry& At(uint32_t slot) { return entries_[slot]; }
     static size_t LiveCount() { return entries_.size() - 1 - free_.size(); }
 
-private:
+  private:
     static inline std::vector<Entry> entries_{Entry{nullptr, 0xffffffffu}};
     static inline std::vector<uint32_t> free_;
 };
 
 // Base of everything a Ref can point at.
 class Handled {
-public:
+  public:
     Handled() : slot_(HandleTable::Allocate(this)) {}
     virtual ~Handled() { HandleTable::Release(slot_); }
     Handled(const Handled&) = delete;
@@ -37,13 +37,13 @@ public:
     uint32_t HandleSlot() const { return slot_; }
     uint32_t HandleGeneration() const { return HandleTable::At(slot_).generation; }
 
-private:
+  private:
     uint32_t slot_;
 };
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) {
@@ -53,8 +53,8 @@ public:
         }
     }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+        : Ref(static_cast<T*>(other.get())) {}
 
     T* get() const {
         const auto& e = HandleTable::At(slot_);
@@ -70,7 +70,7 @@ public:
     uint32_t slot() const { return slot_; }
     uint32_t generation() const { return gen_; }
 
-private:
+  private:
     uint32_t slot_ = 0;
     uint32_t gen_ = 0;
 };

@@ -26,9 +26,10 @@ uint64_t nextSeq = 1;
 
 }  // namespace
 
-void InvokeScheduler::Schedule(Component& owner, const MethodInfo& method, float delay, float repeat) {
-    Calls().push_back({Ref<Component>(&owner), &method, Time::time + std::max(0.0f, delay), repeat,
-                       nextSeq++});
+void InvokeScheduler::Schedule(Component& owner, const MethodInfo& method, float delay,
+                               float repeat) {
+    Calls().push_back(
+        {Ref<Component>(&owner), &method, Time::time + std::max(0.0f, delay), repeat, nextSeq++});
 }
 
 void InvokeScheduler::Cancel(const Component& owner, std::string_view method) {
@@ -92,6 +93,8 @@ size_t InvokeScheduler::PendingCount() {
                          [](const DelayedCall& c) { return !c.cancelled && c.owner; });
 }
 
-void InvokeScheduler::Clear() { Calls().clear(); }
+void InvokeScheduler::Clear() {
+    Calls().clear();
+}
 
 }  // namespace sf

@@ -10,9 +10,9 @@ class Component;
 struct MethodInfo;
 
 class InvokeScheduler {
-public:
+  public:
     static void Schedule(Component& owner, const MethodInfo& method, float delay, float repeatRate);
-    static void Cancel(const Component& owner, std::string_view method);  // empty name: all
+    static void Cancel(const Component& owner, std::string_view method);       // empty name: all
     static bool IsScheduled(const Component& owner, std::string_view method);  // empty: any
     static void CancelOwnedBy(const Component* owner);
     // Runs the calls due now that were scheduled before this pass began.

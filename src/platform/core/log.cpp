@@ -11,15 +11,21 @@ void Log::Write(LogLevel level, std::string_view text) {
     for (auto& s : sinks) s->Write(level, text);
 }
 
-void Log::AddSink(std::shared_ptr<LogSink> sink) { sinks_.push_back(std::move(sink)); }
+void Log::AddSink(std::shared_ptr<LogSink> sink) {
+    sinks_.push_back(std::move(sink));
+}
 
 void Log::RemoveSink(const std::shared_ptr<LogSink>& sink) {
     sinks_.erase(std::remove(sinks_.begin(), sinks_.end(), sink), sinks_.end());
 }
 
-void Log::ClearSinks() { sinks_.clear(); }
+void Log::ClearSinks() {
+    sinks_.clear();
+}
 
-void Log::UseStderr(bool verbose) { AddSink(std::make_shared<StderrSink>(verbose)); }
+void Log::UseStderr(bool verbose) {
+    AddSink(std::make_shared<StderrSink>(verbose));
+}
 
 bool LogCapture::Contains(std::string_view fragment) const {
     return std::any_of(lines.begin(), lines.end(),
@@ -33,7 +39,9 @@ size_t LogCapture::Count(std::string_view exactText) const {
 
 void StderrSink::Write(LogLevel level, std::string_view text) {
     if (level == LogLevel::Info && !verbose_) return;
-    const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
+    const char* prefix = level == LogLevel::Error     ? "error: "
+                         : level == LogLevel::Warning ? "warning: "
+                                                      : "";
     std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
 }
 

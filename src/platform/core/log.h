@@ -14,13 +14,13 @@ namespace sf {
 enum class LogLevel { Info, Warning, Error };
 
 class LogSink {
-public:
+  public:
     virtual ~LogSink() = default;
     virtual void Write(LogLevel level, std::string_view text) = 0;
 };
 
 class Log {
-public:
+  public:
     static void Write(LogLevel level, std::string_view text);
     static void Info(std::string_view text) { Write(LogLevel::Info, text); }
     static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
@@ -41,13 +41,13 @@ public:
     // Attaches stderr (warnings and errors only unless verbose) — the default for the program.
     static void UseStderr(bool verbose);
 
-private:
+  private:
     static inline std::vector<std::shared_ptr<LogSink>> sinks_;
 };
 
 // Keeps every line in memory, for tests and the simulator's event stream.
 class LogCapture : public LogSink {
-public:
+  public:
     struct Line {
         LogLevel level;
         std::string text;
@@ -63,34 +63,34 @@ public:
 };
 
 class StderrSink : public LogSink {
-public:
+  public:
     explicit StderrSink(bool verbose) : verbose_(verbose) {}
     void Write(LogLevel level, std::string_view text) override;
 
-private:
+  private:
     bool verbose_;
 };
 
 class FileSink : public LogSink {
-public:
+  public:
     explicit FileSink(const std::string& path);
     ~FileSink() override;
     bool ok() const { return file_ != nullptr; }
     void Write(LogLevel level, std::string_view text) override;
 
-private:
+  private:
     std::FILE* file_ = nullptr;
 };
 
 // Attaches a capture for the lifetime of the guard.
 class ScopedLogCapture {
-public:
+  public:
     ScopedLogCapture() : capture_(std::make_shared<LogCapture>()) { Log::AddSink(capture_); }
     ~ScopedLogCapture() { Log::RemoveSink(capture_); }
     LogCapture& operator*() { return *capture_; }
     LogCapture* operator->() { return capture_.get(); }
 
-private:
+  private:
     std::shared_ptr<LogCapture> capture_;
 };
 

@@ -39,7 +39,9 @@ void Object::SetParent(Object* parent, bool worldPositionStays) {
     transform_.SetParent(parent ? &parent->transform_ : nullptr, worldPositionStays);
 }
 
-Component* Object::AddComponent(const ClassInfo& cls) { return Attach(cls.create(), true); }
+Component* Object::AddComponent(const ClassInfo& cls) {
+    return Attach(cls.create(), true);
+}
 
 Component* Object::Attach(std::unique_ptr<Component> c, bool awaken) {
     Component* raw = c.get();

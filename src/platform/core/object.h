@@ -15,7 +15,7 @@ class Component;
 class ClassInfo;
 
 class Object final : public Handled {
-public:
+  public:
     // Creates an empty object in the active scene (active, at the origin).
     static Object* Create(std::string name = "GameObject", Object* parent = nullptr);
     ~Object() override;
@@ -64,7 +64,7 @@ public:
     static Object* FindWithTag(std::string_view tag);
     static std::vector<Object*> FindGameObjectsWithTag(std::string_view tag);
 
-private:
+  private:
     friend class World;
     friend class Transform;
     friend class Resources;

@@ -74,7 +74,7 @@ struct PendingFields {
 };
 
 void CheckNodeKeys(const nlohmann::json& j) {
-    static const char* const kKeys[] = {"name",  "tag",        "layer",    "active",  "position",
+    static const char* const kKeys[] = {"name",     "tag",   "layer",      "active",   "position",
                                         "rotation", "scale", "components", "children", "template"};
     for (auto it = j.begin(); it != j.end(); ++it)
         if (std::find(std::begin(kKeys), std::end(kKeys), it.key()) == std::end(kKeys))
@@ -191,7 +191,9 @@ Object* Clone(Object* original, Object* parent, bool prototype) {
 
 }  // namespace
 
-bool Component::isDestroyed() const { return destroyQueued_; }
+bool Component::isDestroyed() const {
+    return destroyQueued_;
+}
 
 Object* LoadTemplateRoot(std::string_view path, std::string& err) {
     std::string why;
@@ -283,7 +285,9 @@ Object* Logged(Object* result, const std::string& err) {
 
 }  // namespace
 
-Object* LoadNested(std::string_view path, std::string& err) { return LoadQuietly(path, err); }
+Object* LoadNested(std::string_view path, std::string& err) {
+    return LoadQuietly(path, err);
+}
 
 Object* Resources::LoadFromJson(const nlohmann::json& j, std::string_view source) {
     std::string err;

@@ -22,7 +22,7 @@ namespace sf {
 class Object;
 
 class Resources {
-public:
+  public:
     // The template's prototype (cached), or nullptr with a log line.
     static Object* Load(std::string_view path);
     // Builds a prototype from JSON text; `source` names it in error lines.

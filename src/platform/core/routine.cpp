@@ -146,18 +146,21 @@ void RoutineScheduler::SuspendFor(RoutineTask* task, std::coroutine_handle<> lea
         Log::Error("a routine waited without being started by StartCoroutine");
         return;
     }
-    S().waiters.push_back({task, task->id, leaf, WaitKind::Time, clock, Now(clock) + seconds, Time::frameCount, {}});
+    S().waiters.push_back(
+        {task, task->id, leaf, WaitKind::Time, clock, Now(clock) + seconds, Time::frameCount, {}});
 }
 
 void RoutineScheduler::SuspendUntil(RoutineTask* task, std::coroutine_handle<> leaf,
                                     std::function<bool()> pred) {
     if (!task) return;
-    S().waiters.push_back({task, task->id, leaf, WaitKind::Until, Clock::Scaled, 0, Time::frameCount, std::move(pred)});
+    S().waiters.push_back({task, task->id, leaf, WaitKind::Until, Clock::Scaled, 0,
+                           Time::frameCount, std::move(pred)});
 }
 
 void RoutineScheduler::SuspendFrame(RoutineTask* task, std::coroutine_handle<> leaf) {
     if (!task) return;
-    S().waiters.push_back({task, task->id, leaf, WaitKind::Frame, Clock::Scaled, 0, Time::frameCount, {}});
+    S().waiters.push_back(
+        {task, task->id, leaf, WaitKind::Frame, Clock::Scaled, 0, Time::frameCount, {}});
 }
 
 void RoutineScheduler::Service() {
@@ -169,9 +172,15 @@ void RoutineScheduler::Service() {
         bool due = false;
         if (w.frame < Time::frameCount || w.kind == WaitKind::Time) {
             switch (w.kind) {
-                case WaitKind::Time: due = w.due <= Now(w.clock); break;
-                case WaitKind::Frame: due = true; break;
-                case WaitKind::Until: due = w.pred(); break;
+                case WaitKind::Time:
+                    due = w.due <= Now(w.clock);
+                    break;
+                case WaitKind::Frame:
+                    due = true;
+                    break;
+                case WaitKind::Until:
+                    due = w.pred();
+                    break;
             }
         }
         (due ? ready : waiting).push_back(std::move(w));
@@ -180,9 +189,9 @@ void RoutineScheduler::Service() {
     for (auto& w : ready) {
         RoutineTask* t = w.task;
         const RoutineId id = w.id;
-        bool alive = std::any_of(s.tasks.begin(), s.tasks.end(), [t, id](const std::unique_ptr<RoutineTask>& p) {
-            return p.get() == t && p->id == id;
-        });
+        bool alive = std::any_of(
+            s.tasks.begin(), s.tasks.end(),
+            [t, id](const std::unique_ptr<RoutineTask>& p) { return p.get() == t && p->id == id; });
         if (!alive || t->stopRequested) continue;
         if (!t->owner) {
             Forget(t);
@@ -192,7 +201,9 @@ void RoutineScheduler::Service() {
     }
 }
 
-size_t RoutineScheduler::PendingCount() { return S().tasks.size(); }
+size_t RoutineScheduler::PendingCount() {
+    return S().tasks.size();
+}
 
 void RoutineScheduler::Clear() {
     S().waiters.clear();

@@ -17,7 +17,7 @@ using RoutineId = uint64_t;
 struct RoutineTask;
 
 class [[nodiscard]] Routine {
-public:
+  public:
     struct promise_type {
         std::coroutine_handle<> continuation;
         RoutineTask* task = nullptr;
@@ -54,16 +54,18 @@ public:
     std::coroutine_handle<> await_suspend(Handle parent) noexcept;
     void await_resume() const noexcept {}
 
-private:
+  private:
     Handle h_;
 };
 
 // Scheduling of suspended routines; the world services it once per frame (after delayed calls).
 class RoutineScheduler {
-public:
+  public:
     enum class Clock { Scaled, Unscaled };
-    static void SuspendFor(RoutineTask* task, std::coroutine_handle<> leaf, Clock clock, double seconds);
-    static void SuspendUntil(RoutineTask* task, std::coroutine_handle<> leaf, std::function<bool()> pred);
+    static void SuspendFor(RoutineTask* task, std::coroutine_handle<> leaf, Clock clock,
+                           double seconds);
+    static void SuspendUntil(RoutineTask* task, std::coroutine_handle<> leaf,
+                             std::function<bool()> pred);
     static void SuspendFrame(RoutineTask* task, std::coroutine_handle<> leaf);
     static void Service();
     static size_t PendingCount();
@@ -104,7 +106,9 @@ struct WaitRealtime : detail::TaskAwaiter<WaitRealtime> {
 };
 
 struct NextFrame : detail::TaskAwaiter<NextFrame> {
-    void Schedule(RoutineTask* t, std::coroutine_handle<> h) { RoutineScheduler::SuspendFrame(t, h); }
+    void Schedule(RoutineTask* t, std::coroutine_handle<> h) {
+        RoutineScheduler::SuspendFrame(t, h);
+    }
 };
 
 struct WaitUntil : detail::TaskAwaiter<WaitUntil> {

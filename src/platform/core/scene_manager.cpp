@@ -54,8 +54,12 @@ void SceneManager::Register(std::string name, Builder build) {
     S().scenes.push_back({std::move(name), std::move(build)});
 }
 
-bool SceneManager::Has(std::string_view name) { return IndexOf(name) >= 0; }
-int SceneManager::sceneCountInBuildSettings() { return static_cast<int>(S().scenes.size()); }
+bool SceneManager::Has(std::string_view name) {
+    return IndexOf(name) >= 0;
+}
+int SceneManager::sceneCountInBuildSettings() {
+    return static_cast<int>(S().scenes.size());
+}
 
 Scene SceneManager::GetActiveScene() {
     auto& s = S();
@@ -101,7 +105,9 @@ void SceneManager::ApplyPendingLoad() {
 void SceneManager::AddLoadedListener(std::function<void(const Scene&)> f) {
     S().listeners.push_back(std::move(f));
 }
-void SceneManager::ClearLoadedListeners() { S().listeners.clear(); }
+void SceneManager::ClearLoadedListeners() {
+    S().listeners.clear();
+}
 
 void SceneManager::ClearRegistry() {
     auto& s = S();

@@ -15,7 +15,7 @@ struct Scene {
 };
 
 class SceneManager {
-public:
+  public:
     using Builder = std::function<void()>;
     static void Register(std::string name, Builder build);
     static bool Has(std::string_view name);

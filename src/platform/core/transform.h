@@ -19,7 +19,7 @@ glm::vec3 EulerFromQuat(const glm::quat& q);  // each angle in [0, 360)
 glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up = {0, 1, 0});
 
 class Transform {
-public:
+  public:
     explicit Transform(Object& owner) : owner_(owner) {}
 
     Object& gameObject() const { return owner_; }
@@ -69,7 +69,7 @@ public:
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform& other) const;
 
-private:
+  private:
     Object& owner_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1, 0, 0, 0};

@@ -97,8 +97,8 @@ void World::Awaken(Object& root) {
     // A component whose Awake is still running (it added another) is enabled by the outer call.
     for (Component* c : candidates) {
         Object& o = *c->object_;
-        if (o.activeInHierarchy() && !o.destroyQueued_ && c->awoken_ && !c->inAwake_ && c->enabled_ &&
-            !c->enableCalled_ && !c->destroyQueued_) {
+        if (o.activeInHierarchy() && !o.destroyQueued_ && c->awoken_ && !c->inAwake_ &&
+            c->enabled_ && !c->enableCalled_ && !c->destroyQueued_) {
             c->enableCalled_ = true;
             c->OnEnable();
         }
@@ -173,7 +173,9 @@ void World::Step(float realSeconds) {
     s.fixedAccumulator += Time::deltaTime;
     // A capped frame of scaled time needs this many steps at most; more means a stall.
     const int maxSteps =
-        static_cast<int>(std::ceil(Time::kMaxFrameTime * std::max(Time::timeScale, 0.0f) / Time::fixedDeltaTime)) + 1;
+        static_cast<int>(std::ceil(Time::kMaxFrameTime * std::max(Time::timeScale, 0.0f) /
+                                   Time::fixedDeltaTime)) +
+        1;
     int steps = 0;
     while (s.fixedAccumulator >= Time::fixedDeltaTime && steps < maxSteps) {
         s.fixedAccumulator -= Time::fixedDeltaTime;
@@ -182,7 +184,8 @@ void World::Step(float realSeconds) {
         ForEachSystem([](EngineSystem& sys) { sys.FixedStep(Time::fixedDeltaTime); });
         Time::inFixedStep = false;
     }
-    if (steps == maxSteps) s.fixedAccumulator = std::min(s.fixedAccumulator, double(Time::fixedDeltaTime));
+    if (steps == maxSteps)
+        s.fixedAccumulator = std::min(s.fixedAccumulator, double(Time::fixedDeltaTime));
 
     RunUpdates(false);
     InvokeScheduler::Service();
@@ -295,9 +298,10 @@ void World::ProcessDestroyQueue() {
         Object* o = c->object_;
         if (o->destroyQueued_) continue;
         auto& comps = o->components_;
-        comps.erase(std::remove_if(comps.begin(), comps.end(),
-                                   [c](const std::unique_ptr<Component>& p) { return p.get() == c; }),
-                    comps.end());
+        comps.erase(
+            std::remove_if(comps.begin(), comps.end(),
+                           [c](const std::unique_ptr<Component>& p) { return p.get() == c; }),
+            comps.end());
     }
     for (Object* root : doomedRoots) {
         if (root->parent_ && !root->parent_->destroyQueued_) {
@@ -308,8 +312,9 @@ void World::ProcessDestroyQueue() {
     }
     auto& objs = s.objects;
     std::vector<std::unique_ptr<Object>> doomed;
-    auto keep = std::stable_partition(objs.begin(), objs.end(),
-                                      [](const std::unique_ptr<Object>& o) { return !o->destroyQueued_; });
+    auto keep =
+        std::stable_partition(objs.begin(), objs.end(),
+                              [](const std::unique_ptr<Object>& o) { return !o->destroyQueued_; });
     for (auto it = keep; it != objs.end(); ++it) doomed.push_back(std::move(*it));
     objs.erase(keep, objs.end());
     doomed.clear();

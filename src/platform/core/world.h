@@ -17,7 +17,7 @@
 namespace sf {
 
 class EngineSystem {
-public:
+  public:
     virtual ~EngineSystem() = default;
     virtual void PollInput() {}
     virtual void FixedStep(float /*dt*/) {}
@@ -30,7 +30,7 @@ public:
 };
 
 class World {
-public:
+  public:
     // One frame of `realSeconds` of wall time (capped at 1/3 s, then scaled).
     static void Step(float realSeconds);
     static void StepFrames(int frames, float realSeconds = 1.0f / 60.0f);
@@ -59,7 +59,7 @@ public:
     static Object* NewObject(std::string name, bool prototype);
     static void Awaken(Object& root);  // Awake/OnEnable of a fresh or newly active tree
 
-private:
+  private:
     friend class Object;
     friend class Component;
     friend class Transform;
@@ -74,9 +74,15 @@ private:
 };
 
 // Unity-style free helpers.
-inline void Destroy(Object* o, float delay = 0.0f) { World::Destroy(o, delay); }
-inline void Destroy(Component* c) { World::Destroy(c); }
-inline void DontDestroyOnLoad(Object* o) { World::DontDestroyOnLoad(o); }
+inline void Destroy(Object* o, float delay = 0.0f) {
+    World::Destroy(o, delay);
+}
+inline void Destroy(Component* c) {
+    World::Destroy(c);
+}
+inline void DontDestroyOnLoad(Object* o) {
+    World::DontDestroyOnLoad(o);
+}
 
 template <class T>
 T* World::FindObjectOfType() {

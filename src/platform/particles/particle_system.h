@@ -95,9 +95,9 @@ class ParticleSystem : public Component {
 
     State state_ = State::Stopped;
     bool stopActionDue_ = false;  // played since the last stop action
-    double clock_ = 0.0;        // seconds since Play, including the start delay
-    double clearedAt_ = -1e30;  // particles emitted before this clock time are gone
-    double stoppedAt_ = 1e30;   // clock time emission was stopped
+    double clock_ = 0.0;          // seconds since Play, including the start delay
+    double clearedAt_ = -1e30;    // particles emitted before this clock time are gone
+    double stoppedAt_ = 1e30;     // clock time emission was stopped
     int64_t startFrame_ = -1;
 };
 

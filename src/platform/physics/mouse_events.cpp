@@ -13,8 +13,12 @@ MouseEvents& System() {
 }
 }  // namespace
 
-void MouseEvents::Enable() { World::AddSystem(&System()); }
-void MouseEvents::Disable() { World::RemoveSystem(&System()); }
+void MouseEvents::Enable() {
+    World::AddSystem(&System());
+}
+void MouseEvents::Disable() {
+    World::RemoveSystem(&System());
+}
 
 void MouseEvents::PollInput() {
     glm::vec3 pointer;
@@ -33,7 +37,8 @@ void MouseEvents::PollInput() {
     // Copy first: a handler may add or destroy components.
     std::vector<Ref<Component>> receivers;
     for (auto& c : target.components())
-        if (c->isActiveAndEnabled() && c->GetClass().FindMethod("OnMouseDown")) receivers.push_back(c.get());
+        if (c->isActiveAndEnabled() && c->GetClass().FindMethod("OnMouseDown"))
+            receivers.push_back(c.get());
     for (auto& r : receivers)
         if (Component* c = r.get()) c->SendMessage("OnMouseDown");
 }

@@ -8,8 +8,9 @@
 namespace sf {
 
 class MouseEvents : public EngineSystem {
-public:
-    static void Enable();   // installs the system (idempotent); scenes with tappable colliders call it
+  public:
+    static void
+    Enable();  // installs the system (idempotent); scenes with tappable colliders call it
     static void Disable();
     void PollInput() override;
     int order() const override { return -900; }  // right after the input step

@@ -23,7 +23,7 @@ enum class MeshShape : int32_t { Box = 0, Sphere = 1, Capsule = 2, Cylinder = 3,
 
 class MeshRenderer : public Component {
     SF_COMPONENT(MeshRenderer)
-public:
+  public:
     MeshShape mesh = MeshShape::Box;
     Material material;
     glm::vec3 center{0.0f};  // offset of the shape in the object's space

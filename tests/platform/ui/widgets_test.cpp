@@ -30,11 +30,16 @@ TEST_F(WidgetsTest, SliderValuesStayInRangeAndWholeWhenAsked) {
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        {0, 1, false, 0.25f, 0.25f},    {0, 1, false, 1.5f, 1.0f}, {0, 1, false, -2.0f, 0.0f},
-        {0, 10, true, 3.4f, 3.0f},      {0, 10, true, 3.6f, 4.0f}, {0, 10, true, 12.0f, 10.0f},
+        {0, 1, false, 0.25f, 0.25f},
+        {0, 1, false, 1.5f, 1.0f},
+        {0, 1, false, -2.0f, 0.0f},
+        {0, 10, true, 3.4f, 3.0f},
+        {0, 10, true, 3.6f, 4.0f},
+        {0, 10, true, 12.0f, 10.0f},
         {0.5f, 4.5f, true, 0.6f, 1.0f},  // whole numbers inside the range
-        {0.5f, 4.5f, true, 4.6f, 4.0f}, {5, 1, false, 7.0f, 5.0f},  // a reversed range still bounds
-                                                                    // it
+        {0.5f, 4.5f, true, 4.6f, 4.0f},
+        {5, 1, false, 7.0f, 5.0f},  // a reversed range still bounds
+                                    // it
         {0, 1, false, nan, 0.0f},
     };
     Slider* s = Widget(root, "Slider", {0, 0, 200, 20})->AddComponent<Slider>();
