@@ -25,7 +25,8 @@ inline void Put(std::vector<uint8_t>& b, uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 inline void Tag(std::vector<uint8_t>& b, const char* id) {
-    b.insert(b.end(), id, id + 4);
+    // One byte at a time: g++ 12 warns falsely about a range insert into an empty vector.
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(id[i]));
 }
 
 inline std::vector<uint8_t> Chunk(const char* id, const std::vector<uint8_t>& body) {
