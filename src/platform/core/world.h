@@ -73,7 +73,7 @@ class World {
     static void DestroyComponentNow(Component* c);
 };
 
-// Unity-style free helpers.
+// Free helpers for the calls game code makes most.
 inline void Destroy(Object* o, float delay = 0.0f) {
     World::Destroy(o, delay);
 }
