@@ -105,6 +105,12 @@ TEST_F(SimulatorTest, NoUnitPlacedDoesNotStartTheBattle) {
     EXPECT_EQ(r["notification"], "Please add more stickmen first! :)");
 }
 
+TEST_F(SimulatorTest, ABattleStillRunningAtTheTimeLimitEndsTheRunWithStatusOne) {
+    const Outcome o = Run({"simulate", "--level", "5", "--seed", "1", "--max-seconds", "3", "--data-dir", dir_ + "/d"});
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(nlohmann::json::parse(o.out)["result"], "undecided");
+}
+
 TEST_F(SimulatorTest, MalformedArgumentsExitTwoAndStoreNothing) {
     const std::string data = dir_ + "/untouched";
     for (std::vector<std::string> args :
