@@ -7,6 +7,8 @@
 #include "app/scenes.h"
 #include "app/simulator/simulate_command.h"
 #include "app/version.h"
+#include "frontend/sdl/frame_renderer.h"
+#include "frontend/sdl/window.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
 
@@ -21,8 +23,23 @@ void AddSessionOptions(CLI::App& cmd, SessionOptions& o, uint64_t& seed) {
     cmd.add_option("--log", o.logFile, "append the log to this file");
 }
 
-int RunScene(SessionOptions o, uint64_t seed, bool seedGiven, const std::string& scene, int frames) {
+// What a run does after its frames: a battle, a picture of the last frame.
+struct RunExtras {
+    std::string screenshot;
+    double battleSeconds = 0.0;
+};
+
+int RunScene(SessionOptions o, uint64_t seed, bool seedGiven, const std::string& scene, int frames,
+             const RunExtras& extras = {}) {
     if (seedGiven) o.seed = seed;
+    std::string err;
+    if (!extras.screenshot.empty()) {
+        if (!CanWriteFile(extras.screenshot, err)) {
+            std::fprintf(stderr, "stickfield: --screenshot: %s\n", err.c_str());
+            return 2;
+        }
+        InstallFrontendPictures();
+    }
     StartSession(o);
     if (!SceneManager::Has(scene)) {
         std::fprintf(stderr, "stickfield: no scene named '%s'\n", scene.c_str());
@@ -32,8 +49,33 @@ int RunScene(SessionOptions o, uint64_t seed, bool seedGiven, const std::string&
     SceneManager::LoadSceneNow(scene);
     const int stepped = RunHeadless(frames);
     std::printf("ran %d frames of scene %s headless\n", stepped, scene.c_str());
+    if (extras.battleSeconds > 0.0) std::printf("%s\n", RunBattleFor(extras.battleSeconds).c_str());
+    int status = 0;
+    if (!extras.screenshot.empty()) {
+        FrameRenderer frame;
+        SurfacePtr shot = RenderFrameOffscreen(frame, err);
+        if (!shot || !WritePng(*shot, extras.screenshot, err)) {
+            std::fprintf(stderr, "stickfield: --screenshot: %s\n", err.c_str());
+            status = 2;
+        } else {
+            std::printf("wrote %s (%dx%d)\n", extras.screenshot.c_str(), shot->w, shot->h);
+        }
+    }
     EndSession();
-    return 0;
+    return status;
+}
+
+int Play(SessionOptions o, uint64_t seed, bool seedGiven) {
+    if (seedGiven) o.seed = seed;
+    InstallFrontendPictures();
+    StartSession(o);
+    SceneManager::LoadSceneNow(kDefaultScene);
+    std::string why;
+    const bool windowed = RunWindow(why);
+    EndSession();
+    if (windowed) return 0;
+    std::printf("no window (%s): running scene %s headless\n", why.c_str(), kDefaultScene);
+    return RunScene(o, seed, seedGiven, kDefaultScene, 600);
 }
 
 }  // namespace
@@ -52,6 +94,13 @@ int RunCommandLine(int argc, char** argv) {
     run->add_flag("--headless", headless, "no window: step the frame loop at a fixed 1/60 s");
     run->add_option("--scene", scene, "scene to start")->capture_default_str();
     run->add_option("--frames", frames, "frames to step")->check(CLI::Range(1, 1000000000))->capture_default_str();
+    RunExtras runExtras;
+    run->add_option("--screenshot", runExtras.screenshot,
+                    "after the frames, draw one frame offscreen into this PNG file");
+    run->add_option("--battle-seconds", runExtras.battleSeconds,
+                    "after the frames, place the built-in formation, press play and run this many "
+                    "game seconds (scene Game)")
+        ->check(CLI::Range(0.0, 3600.0));
     AddSessionOptions(*run, runOpts, runSeed);
 
     SessionOptions playOpts;
@@ -84,16 +133,19 @@ int RunCommandLine(int argc, char** argv) {
     }
 
     if (*run) {
-        if (!headless) std::printf("no window yet: running headless\n");
-        return RunScene(runOpts, runSeed, run->count("--seed") > 0, scene, frames);
+        if (runExtras.battleSeconds > 0.0 && scene != kDefaultScene) {
+            std::fprintf(stderr, "stickfield: --battle-seconds needs the scene %s\n",
+                         kDefaultScene);
+            return 2;
+        }
+        return RunScene(runOpts, runSeed, run->count("--seed") > 0, scene, frames, runExtras);
     }
     if (*simulate) {
         simOpts.formationGiven = simulate->count("--formation") > 0;
         return RunSimulate(simOpts);
     }
     if (*play) {
-        std::printf("no window yet: running scene %s headless\n", kDefaultScene);
-        return RunScene(playOpts, playSeed, play->count("--seed") > 0, kDefaultScene, 600);
+        return Play(playOpts, playSeed, play->count("--seed") > 0);
     }
     return 2;
 }

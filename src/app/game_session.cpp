@@ -3,6 +3,9 @@
 #include <memory>
 
 #include "app/scenes.h"
+#include "app/simulator/battle_runner.h"
+#include "app/simulator/event_log.h"
+#include "app/simulator/event_recorder.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"
@@ -47,6 +50,13 @@ int RunHeadless(int frames) {
         ++stepped;
     }
     return stepped;
+}
+
+std::string RunBattleFor(double seconds) {
+    EventLog events;
+    EventRecorder recorder(events);
+    BattleRunner runner(recorder, Random::seed());
+    return runner.Play({std::nullopt, seconds}).json.dump();
 }
 
 }  // namespace sf

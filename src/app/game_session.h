@@ -23,4 +23,9 @@ void EndSession();
 // Returns the number of frames stepped.
 int RunHeadless(int frames);
 
+// In the loaded "Game" scene: places the built-in formation by taps, presses play and steps
+// until `seconds` of game time have passed since the first tap (or the battle is over).
+// Returns the battle's JSON line.
+std::string RunBattleFor(double seconds);
+
 }  // namespace sf

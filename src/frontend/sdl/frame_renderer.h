@@ -1,0 +1,42 @@
+#pragma once
+// One frame as the player sees it: the scene, then the interface on top. The same drawing
+// serves the window and offscreen screenshots.
+#include <SDL2/SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "frontend/sdl/scene_renderer.h"
+#include "frontend/sdl/ui_renderer.h"
+
+namespace sf {
+
+class FrameRenderer {
+  public:
+    // Draws into the renderer's target, `height` pixels tall.
+    void Draw(SDL_Renderer* renderer, int height);
+    // Before the renderer it drew with is destroyed.
+    void ReleaseTextures() { ui_.ReleaseTextures(); }
+
+  private:
+    SceneRenderer scene_;
+    UIRenderer ui_;
+};
+
+// Pictures get their pixels from here on; call before the scene loads (loads are cached).
+void InstallFrontendPictures();
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// The current frame drawn offscreen into an RGBA surface of Screen::width × Screen::height;
+// empty with `err` set when it cannot be.
+SurfacePtr RenderFrameOffscreen(FrameRenderer& frame, std::string& err);
+// Writes an RGBA surface as a PNG file.
+bool WritePng(const SDL_Surface& surface, const std::string& path, std::string& err);
+// False with `err` when a file cannot be written at `path` (checked before a long run).
+bool CanWriteFile(const std::string& path, std::string& err);
+
+}  // namespace sf

@@ -1,0 +1,115 @@
+#include "frontend/sdl/text_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/log.h"
+
+namespace sf {
+namespace {
+
+const char* FontFile(FontStyle style) {
+    switch (style) {
+        case FontStyle::Bold:
+            return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+        case FontStyle::Italic:
+            return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf";
+        case FontStyle::BoldAndItalic:
+            return "/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf";
+        default:
+            return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    }
+}
+
+Uint8 Byte(float v) {
+    return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+}  // namespace
+
+TextRenderer::TextRenderer() {
+    if (!TTF_WasInit() && TTF_Init() != 0) Log::Error(std::string("SDL_ttf: ") + TTF_GetError());
+}
+
+TextRenderer::~TextRenderer() {
+    for (auto& [key, line] : lines_) SDL_DestroyTexture(line.texture);
+    for (auto& [key, font] : fonts_)
+        if (font) TTF_CloseFont(font);
+}
+
+TTF_Font* TextRenderer::Font(int size, FontStyle style) {
+    const auto key = std::make_pair(size, static_cast<int>(style));
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* font = TTF_OpenFont(FontFile(style), size);
+    if (!font && style != FontStyle::Normal) font = TTF_OpenFont(FontFile(FontStyle::Normal), size);
+    if (!font && !warned_) {
+        warned_ = true;
+        Log::Warning(std::string("no interface font (install fonts-dejavu-core): ") +
+                     TTF_GetError());
+    }
+    fonts_[key] = font;
+    return font;
+}
+
+bool TextRenderer::Draw(SDL_Renderer* renderer, const std::string& text, float size,
+                        FontStyle style, TextAnchor anchor, const SDL_FRect& box,
+                        const Color& color) {
+    if (text.empty()) return true;
+    if (owner_ != renderer) {  // textures belong to one renderer
+        ReleaseTextures();
+        owner_ = renderer;
+    }
+    const int px = std::clamp(static_cast<int>(std::lround(size > 0 ? size : 14.0f)), 4, 200);
+    const int wrap = std::max(1, static_cast<int>(box.w + 0.5f));
+    const Key key{text, px, static_cast<int>(style), wrap};
+    auto it = lines_.find(key);
+    if (it == lines_.end()) {
+        TTF_Font* font = Font(px, style);
+        if (!font) return false;
+        SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), {255, 255, 255, 255},
+                                                        static_cast<Uint32>(wrap));
+        Line line;
+        if (s) {
+            line.texture = SDL_CreateTextureFromSurface(renderer, s);
+            line.w = s->w;
+            line.h = s->h;
+            SDL_FreeSurface(s);
+        }
+        it = lines_.emplace(key, line).first;
+    }
+    Line& line = it->second;
+    line.used = true;
+    if (!line.texture) return true;
+
+    const int a = static_cast<int>(anchor);
+    const float x = box.x + (box.w - line.w) * 0.5f * static_cast<float>(a % 3);
+    const float y = box.y + (box.h - line.h) * 0.5f * static_cast<float>(a / 3);
+    const SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(line.w),
+                        static_cast<float>(line.h)};
+    SDL_SetTextureColorMod(line.texture, Byte(color.r), Byte(color.g), Byte(color.b));
+    SDL_SetTextureAlphaMod(line.texture, Byte(color.a));
+    SDL_SetTextureBlendMode(line.texture, SDL_BLENDMODE_BLEND);
+    SDL_RenderCopyF(renderer, line.texture, nullptr, &dst);
+    return true;
+}
+
+void TextRenderer::ReleaseTextures() {
+    for (auto& [key, line] : lines_) SDL_DestroyTexture(line.texture);
+    lines_.clear();
+    owner_ = nullptr;
+}
+
+void TextRenderer::EndFrame() {
+    for (auto it = lines_.begin(); it != lines_.end();) {
+        if (!it->second.used) {
+            SDL_DestroyTexture(it->second.texture);
+            it = lines_.erase(it);
+        } else {
+            it->second.used = false;
+            ++it;
+        }
+    }
+}
+
+}  // namespace sf

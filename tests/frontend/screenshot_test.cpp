@@ -1,0 +1,126 @@
+// The battle scene drawn offscreen the way the window draws it, and the screenshot command.
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/scenes.h"
+#include "frontend/sdl/frame_renderer.h"
+#include "model/game_model.h"
+#include "model/units_registry.h"
+#include "platform/core/prefs.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/ui/rect_transform.h"
+#include "support/engine_fixture.h"
+#include "support/program_runner.h"
+
+namespace sf {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Pixel {
+    int r, g, b;
+    bool operator==(const Pixel&) const = default;
+};
+
+// Screen points have their origin at the bottom left, surfaces at the top left.
+Pixel At(const SDL_Surface& s, glm::vec2 screen) {
+    const int x = static_cast<int>(screen.x), y = s.h - 1 - static_cast<int>(screen.y);
+    const auto* p = static_cast<const uint8_t*>(s.pixels) + y * s.pitch + x * 4;
+    return {p[0], p[1], p[2]};
+}
+
+class GameSceneRenderTest : public test::EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        char pattern[] = "/tmp/sf-frontend-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dataDir_ = pattern;
+        PlayerPrefs::Open(dataDir_);
+        GameModel::ResetStatics();
+        UnitsRegistry::Init();
+        InstallFrontendPictures();
+        RegisterScenes();
+        ASSERT_TRUE(SceneManager::LoadSceneNow("Game"));
+        Step(30);
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        PlayerPrefs::Close();
+        fs::remove_all(dataDir_);
+    }
+    SurfacePtr Render() {
+        std::string err;
+        SurfacePtr s = RenderFrameOffscreen(frame_, err);
+        EXPECT_TRUE(s) << err;
+        return s;
+    }
+
+    std::string dataDir_;
+    FrameRenderer frame_;
+};
+
+TEST_F(GameSceneRenderTest, GroundFillsTheMiddleBandAndTheSetupButtonsDrawOverIt) {
+    // A ground colour no sky, cell or interface has, so its pixels are easy to tell.
+    Object* turf = Object::Find("Turf");
+    ASSERT_NE(turf, nullptr);
+    turf->GetComponent<MeshRenderer>()->material.color = {0.8f, 0.1f, 0.1f, 1.0f};
+    SurfacePtr shot = Render();
+    ASSERT_TRUE(shot);
+    ASSERT_EQ(shot->w, Screen::width);
+    ASSERT_EQ(shot->h, Screen::height);
+    int ground = 0, samples = 0;
+    for (int y = shot->h * 2 / 5; y < shot->h * 3 / 5; y += 8)
+        for (int x = 0; x < shot->w; x += 8, ++samples) {
+            const Pixel p = At(*shot, {x, y});
+            if (p.r > 2 * p.g && p.r > 2 * p.b && p.r > 80) ++ground;
+        }
+    EXPECT_GT(ground, samples / 3) << ground << " of " << samples;
+
+    const std::vector<std::string> buttons = {"Play Button", "Clear Button", "UnarmedKnight"};
+    std::vector<Pixel> withPanel;
+    for (const std::string& name : buttons) {
+        Object* b = Object::Find(name);
+        ASSERT_NE(b, nullptr) << name;
+        withPanel.push_back(At(*shot, ScreenRectOf(*b).center()));
+    }
+    std::vector<glm::vec2> centres;
+    for (const std::string& name : buttons)
+        centres.push_back(ScreenRectOf(*Object::Find(name)).center());
+    Object* panel = Object::Find("Setup Panel");
+    ASSERT_NE(panel, nullptr);
+    panel->SetActive(false);
+    SurfacePtr bare = Render();
+    ASSERT_TRUE(bare);
+    for (size_t i = 0; i < buttons.size(); ++i)
+        EXPECT_NE(withPanel[i], At(*bare, centres[i])) << buttons[i] << " is not drawn";
+}
+
+class ScreenshotCommandTest : public test::ProgramTest {};
+
+TEST_F(ScreenshotCommandTest, WritesAPngOfTheScreenSizeAndRefusesAPathItCannotWrite) {
+    const std::string shot = dir_ + "/shot.png";
+    test::Outcome o = Run({"run", "--scene", "Game", "--frames", "10", "--seed", "1", "--data-dir",
+                           dir_, "--screenshot", shot});
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(shot.c_str(), &w, &h, &channels, 4);
+    ASSERT_NE(pixels, nullptr) << stbi_failure_reason();
+    stbi_image_free(pixels);
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 720);
+
+    o = Run({"run", "--scene", "Game", "--frames", "10", "--data-dir", dir_, "--screenshot",
+             dir_ + "/no/such/folder/shot.png"});
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_EQ(test::Lines(o.err).size(), 1u) << o.err;
+    EXPECT_NE(o.err.find("no/such/folder/shot.png"), std::string::npos) << o.err;
+    EXPECT_EQ(o.out, "");
+}
+
+}  // namespace
+}  // namespace sf
