@@ -13,7 +13,9 @@ class MouseEvents : public EngineSystem {
     Enable();  // installs the system (idempotent); scenes with tappable colliders call it
     static void Disable();
     void PollInput() override;
-    int order() const override { return -900; }  // right after the input step
+    // After the interface has taken this frame's pointer, so "is the pointer over the interface"
+    // already answers for this press.
+    int order() const override { return -800; }
 };
 
 }  // namespace sf
