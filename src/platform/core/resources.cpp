@@ -191,10 +191,6 @@ Object* Clone(Object* original, Object* parent, bool prototype) {
 
 }  // namespace
 
-bool Component::isDestroyed() const {
-    return destroyQueued_;
-}
-
 Object* LoadTemplateRoot(std::string_view path, std::string& err) {
     std::string why;
     Object* o = LoadNested(path, why);
