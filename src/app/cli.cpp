@@ -7,6 +7,7 @@
 #include "app/scenes.h"
 #include "app/simulator/simulate_command.h"
 #include "app/version.h"
+#include "app/wire_command.h"
 #include "frontend/sdl/frame_renderer.h"
 #include "frontend/sdl/window.h"
 #include "platform/core/log.h"
@@ -111,6 +112,9 @@ int RunCommandLine(int argc, char** argv) {
     SimulateOptions simOpts;
     auto* simulate = AddSimulateCommand(app, simOpts);
 
+    WireOptions wireOpts;
+    auto* wire = AddWireCommand(app, wireOpts);
+
     // Name an unknown command instead of saying that one is missing.
     if (argc > 1 && argv[1][0] != '-') {
         const std::string first = argv[1];
@@ -144,6 +148,7 @@ int RunCommandLine(int argc, char** argv) {
         simOpts.formationGiven = simulate->count("--formation") > 0;
         return RunSimulate(simOpts);
     }
+    if (*wire) return RunWire(wireOpts);
     if (*play) {
         return Play(playOpts, playSeed, play->count("--seed") > 0);
     }
