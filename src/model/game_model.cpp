@@ -140,6 +140,10 @@ void GameModel::SetTutorialFinished(bool v) {
     WriteFlag(TUTORIAL_FINISHED, v);
 }
 
+bool GameModel::IsTutorialBattle() {
+    return CurrentZoneIndex == 0 && CurrentLocationIndex == 0;
+}
+
 size_t GameModel::LiveCount(const UnitList& list) {
     return std::count_if(list.begin(), list.end(), [](const Ref<Object>& r) { return bool(r); });
 }
@@ -158,6 +162,7 @@ void GameModel::ResetStatics() {
     LocationInfo = nullptr;
     EnemyHouseSprite.clear();
     CurrentLocationIndex = 0;
+    CurrentZoneIndex = -1;
 }
 
 }  // namespace sf

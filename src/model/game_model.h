@@ -52,6 +52,10 @@ class GameModel {
     static inline const ::sf::LocationInfo* LocationInfo = nullptr;
     static inline std::string EnemyHouseSprite;  // picture path; empty when none
     static inline int32_t CurrentLocationIndex = 0;
+    // Zone of the castle battle being fought (0-3), set with the location when one is chosen;
+    // -1 until then. It lives here in memory only: the stored "LEVEL" is the formation
+    // battle's level and is never overwritten by a castle battle.
+    static inline int32_t CurrentZoneIndex = -1;
 
     static inline GameModelObserver* observer = nullptr;
 
@@ -85,6 +89,9 @@ class GameModel {
     static void SetFirstMissionPressed(bool v);
     static bool TutorialFinished();
     static void SetTutorialFinished(bool v);
+
+    // The castle battle at the first location of the first zone, which the tutorial guides.
+    static bool IsTutorialBattle();
 
     // Live entries of a unit list (destroyed units count as empty).
     static size_t LiveCount(const UnitList& list);

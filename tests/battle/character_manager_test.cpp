@@ -135,7 +135,6 @@ class BuildQueueTest : public test::FormationTest {
         gate = Object::Create("Gate", castle);
         gate->transform().SetPosition({-30, 0, 4});
         castle->AddComponent<PlayerCastleVisuals>()->GatePosPlayer = gate;
-        location._playerAvailableUnitTypes = 4;
         GameModel::LocationInfo = &location;
         AddProducer();
         manager->button = Resources::Load("Game/UnitButton");
@@ -159,7 +158,7 @@ class BuildQueueTest : public test::FormationTest {
         return manager->characterButtonStatsList.at(static_cast<size_t>(i)).get();
     }
 
-    LocationInfo location;
+    const LocationInfo location{"0_3", 0, 0, 0, 0, "", 4, 200, false};
     Object* gate = nullptr;
 };
 

@@ -125,8 +125,7 @@ TEST_F(OrderButtonsTest, TheOrderInForceIsColouredRingedAndInert) {
 }
 
 TEST_F(OrderButtonsTest, TheDarkBackgroundFollowsTheLocation) {
-    LocationInfo dark;
-    dark._showUnitActionsDarkBackground = true;
+    const LocationInfo dark("1_3", 0, 0, 0, 0, "", 6, 300, true);
     for (const LocationInfo* loc : std::vector<const LocationInfo*>{nullptr, &dark}) {
         World::Reset();
         Build();
