@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
+#include "app/bench/bench_render_command.h"
 #include "app/game_session.h"
 #include "app/scenes.h"
 #include "app/simulator/simulate_command.h"
@@ -94,7 +95,9 @@ int RunCommandLine(int argc, char** argv) {
     auto* run = app.add_subcommand("run", "run a scene");
     run->add_flag("--headless", headless, "no window: step the frame loop at a fixed 1/60 s");
     run->add_option("--scene", scene, "scene to start")->capture_default_str();
-    run->add_option("--frames", frames, "frames to step")->check(CLI::Range(1, 1000000000))->capture_default_str();
+    run->add_option("--frames", frames, "frames to step")
+        ->check(CLI::Range(1, 1000000000))
+        ->capture_default_str();
     RunExtras runExtras;
     run->add_option("--screenshot", runExtras.screenshot,
                     "after the frames, draw one frame offscreen into this PNG file");
@@ -111,6 +114,8 @@ int RunCommandLine(int argc, char** argv) {
 
     SimulateOptions simOpts;
     auto* simulate = AddSimulateCommand(app, simOpts);
+    BenchRenderOptions benchOpts;
+    auto* benchRender = AddBenchRenderCommand(app, benchOpts);
 
     WireOptions wireOpts;
     auto* wire = AddWireCommand(app, wireOpts);
@@ -149,6 +154,7 @@ int RunCommandLine(int argc, char** argv) {
         return RunSimulate(simOpts);
     }
     if (*wire) return RunWire(wireOpts);
+    if (*benchRender) return RunBenchRender(benchOpts);
     if (*play) {
         return Play(playOpts, playSeed, play->count("--seed") > 0);
     }
