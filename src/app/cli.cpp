@@ -71,13 +71,13 @@ int Play(SessionOptions o, uint64_t seed, bool seedGiven) {
     if (seedGiven) o.seed = seed;
     InstallFrontendPictures();
     StartSession(o);
-    SceneManager::LoadSceneNow(kDefaultScene);
+    SceneManager::LoadSceneNow(kStartScene);
     std::string why;
     const bool windowed = RunWindow(why);
     EndSession();
     if (windowed) return 0;
-    std::printf("no window (%s): running scene %s headless\n", why.c_str(), kDefaultScene);
-    return RunScene(o, seed, seedGiven, kDefaultScene, 600);
+    std::printf("no window (%s): running scene %s headless\n", why.c_str(), kStartScene);
+    return RunScene(o, seed, seedGiven, kStartScene, 600);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "app/scenes.h"
 
+#include "app/campaign_scenes.h"
+
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/resources.h"
@@ -8,12 +10,9 @@
 
 namespace sf {
 
-namespace {
-// A scene held as one template under assets/Scenes/.
 void BuildFromTemplate(const char* path) {
     if (Object* proto = Resources::Load(path)) Instantiate(proto);
 }
-}  // namespace
 
 void RegisterScenes() {
     // An empty stage for trying engine pieces by hand.
@@ -26,6 +25,7 @@ void RegisterScenes() {
         BuildFromTemplate("Scenes/Game");
         MouseEvents::Enable();  // formation cells are tapped through their colliders
     });
+    RegisterCampaignScenes();
 }
 
 }  // namespace sf

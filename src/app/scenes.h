@@ -3,5 +3,9 @@
 
 namespace sf {
 inline constexpr const char* kDefaultScene = "Game";
+// The first scene `stickfield play` shows.
+inline constexpr const char* kStartScene = "MainMenu";
 void RegisterScenes();
+// Builds a scene held as one template under assets/Scenes/.
+void BuildFromTemplate(const char* path);
 }  // namespace sf

@@ -1,0 +1,30 @@
+#include "ui/hover_tooltip.h"
+
+#include "platform/ui/event_system.h"
+
+namespace sf {
+
+SF_REGISTER(HoverTooltip);
+
+namespace {
+bool IsWithin(const Object* o, const Object* ancestor) {
+    for (; o; o = o->parent())
+        if (o == ancestor) return true;
+    return false;
+}
+}  // namespace
+
+void HoverTooltip::Start() {
+    if (Object* tip = _tooltip.get()) tip->SetActive(false);
+}
+
+void HoverTooltip::Update() {
+    Object* tip = _tooltip.get();
+    if (!tip) return;
+    const UIHit hit = EventSystem::Raycast(EventSystem::pointer().position);
+    // The tip itself may lie under the pointer once shown; it still counts as over.
+    const bool over = hit.object && (IsWithin(hit.object, &gameObject()) || IsWithin(hit.object, tip));
+    if (tip->activeSelf() != over) tip->SetActive(over);
+}
+
+}  // namespace sf
