@@ -109,7 +109,7 @@ int RunBenchRender(const BenchRenderOptions& o) {
             const auto t0 = Clock::now();
             World::Step(1.0f / 60.0f);
             const auto t1 = Clock::now();
-            frame.Draw(renderer, height);
+            frame.Draw(renderer, width, height);
             SDL_RenderPresent(renderer);
             const auto t2 = Clock::now();
             simMs += Ms(t1 - t0);

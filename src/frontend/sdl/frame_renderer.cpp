@@ -8,12 +8,50 @@
 #include <filesystem>
 
 #include "platform/core/application.h"
+#include "platform/render/quality_settings.h"
 #include "platform/ui/sprite_stb.h"
 
 namespace sf {
 
-void FrameRenderer::Draw(SDL_Renderer* renderer, int height) {
-    scene_.Draw(renderer);
+float FrameRenderer::SupersampleFor(int antiAliasing) {
+    if (antiAliasing >= 4) return 2.0f;
+    if (antiAliasing >= 2) return 1.5f;
+    return 1.0f;
+}
+
+void FrameRenderer::ReleaseTextures() {
+    ui_.ReleaseTextures();
+    scene_.ReleaseTextures();
+    if (large_) SDL_DestroyTexture(large_);
+    large_ = nullptr;
+    owner_ = nullptr;
+}
+
+void FrameRenderer::Draw(SDL_Renderer* renderer, int width, int height) {
+    if (owner_ != renderer) {
+        ReleaseTextures();
+        owner_ = renderer;
+    }
+    const float s = SupersampleFor(QualitySettings::antiAliasing);
+    const int w = static_cast<int>(width * s + 0.5f), h = static_cast<int>(height * s + 0.5f);
+    if (s > 1.0f && (!large_ || largeW_ != w || largeH_ != h)) {
+        if (large_) SDL_DestroyTexture(large_);
+        large_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (large_) {
+            SDL_SetTextureScaleMode(large_, SDL_ScaleModeLinear);
+            SDL_SetTextureBlendMode(large_, SDL_BLENDMODE_NONE);
+        }
+        largeW_ = w;
+        largeH_ = h;
+    }
+    SDL_Texture* frame = SDL_GetRenderTarget(renderer);
+    if (s > 1.0f && large_ && SDL_SetRenderTarget(renderer, large_) == 0) {
+        scene_.Draw(renderer, w, h);
+        SDL_SetRenderTarget(renderer, frame);
+        SDL_RenderCopy(renderer, large_, nullptr, nullptr);
+    } else {
+        scene_.Draw(renderer, width, height);
+    }
     ui_.Draw(renderer, height);
 }
 
@@ -34,7 +72,7 @@ SurfacePtr RenderFrameOffscreen(FrameRenderer& frame, std::string& err) {
         err = std::string("cannot make a software renderer: ") + SDL_GetError();
         return nullptr;
     }
-    frame.Draw(r, h);
+    frame.Draw(r, w, h);
     SDL_RenderPresent(r);
     frame.ReleaseTextures();
     SDL_DestroyRenderer(r);

@@ -13,14 +13,23 @@ namespace sf {
 
 class FrameRenderer {
   public:
-    // Draws into the renderer's target, `height` pixels tall.
-    void Draw(SDL_Renderer* renderer, int height);
+    // Draws into the renderer's target of `width` × `height` pixels. The scene is drawn
+    // larger and scaled down when the quality setting asks for anti-aliasing.
+    void Draw(SDL_Renderer* renderer, int width, int height);
     // Before the renderer it drew with is destroyed.
-    void ReleaseTextures() { ui_.ReleaseTextures(); }
+    void ReleaseTextures();
+    const SceneRenderer& scene() const { return scene_; }
+
+    // How many times larger each side of the scene is drawn for an anti-aliasing setting
+    // (samples per pixel: 0 off, 2, 4, 8).
+    static float SupersampleFor(int antiAliasing);
 
   private:
     SceneRenderer scene_;
     UIRenderer ui_;
+    SDL_Texture* large_ = nullptr;  // the supersampled scene
+    SDL_Renderer* owner_ = nullptr;
+    int largeW_ = 0, largeH_ = 0;
 };
 
 // Pictures get their pixels from here on; call before the scene loads (loads are cached).

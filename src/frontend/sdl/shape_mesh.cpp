@@ -6,7 +6,6 @@
 namespace sf {
 namespace {
 
-constexpr int kSegments = 14;
 constexpr float kPi = 3.14159265f;
 
 void Quad(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d,
@@ -27,7 +26,7 @@ void Box(const glm::vec3& h, std::vector<ShapeTriangle>& out) {
 
 // A surface of revolution about y from a profile of (radius fraction, y) points, top to
 // bottom; x and z radii are the half extents.
-void Lathe(const std::vector<glm::vec2>& profile, float rx, float rz,
+void Lathe(const std::vector<glm::vec2>& profile, float rx, float rz, int kSegments,
            std::vector<ShapeTriangle>& out) {
     auto at = [&](const glm::vec2& p, int s) {
         const float a = 2.0f * kPi * static_cast<float>(s % kSegments) / kSegments;
@@ -53,8 +52,11 @@ void Cap(float r, float yOffset, bool top, int rings, std::vector<glm::vec2>& pr
 
 }  // namespace
 
-void AppendShapeTriangles(MeshShape shape, const glm::vec3& size, std::vector<ShapeTriangle>& out) {
+void AppendShapeTriangles(MeshShape shape, const glm::vec3& size, std::vector<ShapeTriangle>& out,
+                          int segments) {
     const glm::vec3 h = size * 0.5f;
+    const int n = std::clamp(segments, 3, kMaxSegments);
+    const int rings = n >= 10 ? 4 : n >= 6 ? 2 : 1;
     switch (shape) {
         case MeshShape::Box:
             Box(h, out);
@@ -63,13 +65,13 @@ void AppendShapeTriangles(MeshShape shape, const glm::vec3& size, std::vector<Sh
             Quad({-h.x, 0, -h.z}, {-h.x, 0, h.z}, {h.x, 0, h.z}, {h.x, 0, -h.z}, out);
             break;
         case MeshShape::Cylinder:
-            Lathe({{0, h.y}, {1, h.y}, {1, -h.y}, {0, -h.y}}, h.x, h.z, out);
+            Lathe({{0, h.y}, {1, h.y}, {1, -h.y}, {0, -h.y}}, h.x, h.z, n, out);
             break;
         case MeshShape::Sphere: {
             std::vector<glm::vec2> profile;
-            Cap(h.y, 0.0f, true, 4, profile);
-            Cap(h.y, 0.0f, false, 4, profile);
-            Lathe(profile, h.x, h.z, out);
+            Cap(h.y, 0.0f, true, rings, profile);
+            Cap(h.y, 0.0f, false, rings, profile);
+            Lathe(profile, h.x, h.z, n, out);
             break;
         }
         case MeshShape::Capsule: {
@@ -77,9 +79,9 @@ void AppendShapeTriangles(MeshShape shape, const glm::vec3& size, std::vector<Sh
             const float r = std::min(std::max(h.x, h.z), h.y);
             const float straight = h.y - r;
             std::vector<glm::vec2> profile;
-            Cap(r, straight, true, 3, profile);
-            Cap(r, -straight, false, 3, profile);
-            Lathe(profile, h.x, h.z, out);
+            Cap(r, straight, true, std::max(1, rings - 1), profile);
+            Cap(r, -straight, false, std::max(1, rings - 1), profile);
+            Lathe(profile, h.x, h.z, n, out);
             break;
         }
     }

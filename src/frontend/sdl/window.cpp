@@ -75,7 +75,7 @@ bool RunWindow(std::string& why) {
             const Uint64 now = SDL_GetPerformanceCounter();
             World::Step(static_cast<float>(static_cast<double>(now - last) / freq));
             last = now;
-            frame->Draw(renderer, h);
+            frame->Draw(renderer, w, h);
             SDL_RenderPresent(renderer);
             const Uint64 spent = SDL_GetPerformanceCounter() - start;
             if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000 / freq));

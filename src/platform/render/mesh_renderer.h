@@ -11,11 +11,17 @@ struct Material {
     std::string name;
     Color color{1, 1, 1, 1};
     Color tintColor{1, 1, 1, 1};  // the "_TintColor" property of tinting shaders
+    // A picture path ("Sprites/Ground") repeated every `textureTile` world units over a flat
+    // shape's top and multiplied by `color`; empty for none.
+    std::string texture;
+    float textureTile = 8.0f;
     template <class R>
     void Describe(R& r) {
         r("name", name);
         r("color", color);
         r("tintColor", tintColor);
+        r("texture", texture);
+        r("textureTile", textureTile, 8.0f);
     }
 };
 
