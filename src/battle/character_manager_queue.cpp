@@ -12,6 +12,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/outline.h"
 #include "ui/game_sounds.h"
+#include "ui/tutorial_controller.h"
 
 namespace sf {
 
@@ -56,8 +57,11 @@ float CharacterManager::CurrentBuildProgress() const {
 }
 
 void CharacterManager::AddCharacterToBuildQueue(int32_t characterIndex) {
-    // TODO(tutorial): the first battle counts trained soldiers and miners here, before the
-    // gold check, once the tutorial exists.
+    // The tutorial counts presses, paid or not.
+    if (GameModel::IsTutorialBattle()) {
+        if (characterIndex == 0) ++TutorialController::TrainedGoldMiners;
+        if (characterIndex == 1) ++TutorialController::TrainedSoldiers;
+    }
     if (GameSounds* s = GameSounds::Instance.get()) s->PlayButtonSound();
     const Troop* t = SelectedTroop();
     if (!t) return;

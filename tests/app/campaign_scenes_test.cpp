@@ -12,6 +12,7 @@
 #include "model/location_mission_registry.h"
 #include "platform/core/application.h"
 #include "platform/core/prefs.h"
+#include "platform/core/resources.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
 #include "platform/ui/button.h"
@@ -22,6 +23,7 @@
 #include "services/notification_ui.h"
 #include "support/engine_fixture.h"
 #include "ui/campaign_map.h"
+#include "ui/tutorial_controller.h"
 #include "visuals/outro_scene.h"
 
 namespace sf {
@@ -311,6 +313,21 @@ TEST_F(CampaignScenesTest, TheOutrosLeadBackToTheMainMenu) {
     EXPECT_EQ(Active(), "Outro1");
     StepSeconds(8.1f);
     EXPECT_EQ(Active(), "MainMenu");
+}
+
+TEST_F(CampaignScenesTest, TheTutorialTemplateHoldsEveryPieceAndStartsHidden) {
+    Object* proto = Resources::Load("Game/Tutorial");
+    ASSERT_NE(proto, nullptr);
+    auto* t = Instantiate(proto)->GetComponent<TutorialController>();
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(t->_tutorialText);
+    for (const Ref<Object>* o : {&t->_castleIcons, &t->_tutorialTextPanel, &t->_arrowGoldMiner,
+                                 &t->_arrowSoldier, &t->_arrowSwipeR, &t->_arrowSwipeL,
+                                 &t->_arrowAttack}) {
+        ASSERT_TRUE(*o);
+        Step();
+        EXPECT_FALSE((*o)->activeSelf()) << (*o)->name();
+    }
 }
 
 }  // namespace

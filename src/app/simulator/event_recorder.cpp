@@ -5,6 +5,7 @@
 #include "platform/analytics/analytics.h"
 #include "platform/core/world.h"
 #include "ui/game_ui.h"
+#include "ui/tutorial_controller.h"
 
 namespace sf {
 
@@ -39,10 +40,14 @@ EventRecorder::EventRecorder(EventLog& log) : log_(log), logTap_(std::make_share
     GameModel::observer = this;
     Log::AddSink(logTap_);
     analyticsSeen_ = Analytics::events.size();
+    TutorialController::onStep = [this](const char* step) {
+        log_.Write("tutorial", {{"step", step}});
+    };
 }
 
 EventRecorder::~EventRecorder() {
     if (GameModel::observer == this) GameModel::observer = nullptr;
+    TutorialController::onStep = nullptr;
     Log::RemoveSink(logTap_);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Turns what happens in a simulated battle into the event stream: units joining and dying,
-// orders, gold changes, analytics events, every log line, panels shown, the result and scene
-// loads. Polled state (gold, panels, result) is compared once per frame.
+// orders, gold changes, the tutorial's steps, analytics events, every log line, panels shown,
+// the result and scene loads. Polled state (gold, panels, result) is compared once per frame.
 #include <memory>
 #include <set>
 #include <string>
