@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/bench/bench_render_command.h"
+#include "app/castle_battle_scene.h"
 #include "app/game_session.h"
 #include "app/scenes.h"
 #include "app/simulator/simulate_command.h"
@@ -29,6 +30,7 @@ void AddSessionOptions(CLI::App& cmd, SessionOptions& o, uint64_t& seed) {
 struct RunExtras {
     std::string screenshot;
     double battleSeconds = 0.0;
+    std::string location;  // a campaign location "Z_I": the battle scene in castle mode
 };
 
 int RunScene(SessionOptions o, uint64_t seed, bool seedGiven, const std::string& scene, int frames,
@@ -45,6 +47,12 @@ int RunScene(SessionOptions o, uint64_t seed, bool seedGiven, const std::string&
     StartSession(o);
     if (!SceneManager::Has(scene)) {
         std::fprintf(stderr, "stickfield: no scene named '%s'\n", scene.c_str());
+        EndSession();
+        return 2;
+    }
+    if (!extras.location.empty() && !ChooseCampaignLocation(extras.location)) {
+        std::fprintf(stderr, "stickfield: --location: no location named '%s'\n",
+                     extras.location.c_str());
         EndSession();
         return 2;
     }
@@ -105,6 +113,8 @@ int RunCommandLine(int argc, char** argv) {
                     "after the frames, place the built-in formation, press play and run this many "
                     "game seconds (scene Game)")
         ->check(CLI::Range(0.0, 3600.0));
+    run->add_option("--location", runExtras.location,
+                    "fight the castle battle of this campaign location (Z_I, scene Game)");
     AddSessionOptions(*run, runOpts, runSeed);
 
     SessionOptions playOpts;

@@ -1,6 +1,7 @@
 #include "app/scenes.h"
 
 #include "app/campaign_scenes.h"
+#include "app/castle_battle_scene.h"
 
 #include "platform/core/log.h"
 #include "platform/core/object.h"
@@ -20,8 +21,9 @@ void RegisterScenes() {
         Object::Create("Main Camera");
         Log::Info("scene Sandbox ready");
     });
-    // The battle scene of the formation battle.
+    // The battle scene: the formation battle, or the castle battle of a chosen location.
     SceneManager::Register("Game", [] {
+        if (CastleBattleChosen()) return BuildCastleBattle();
         BuildFromTemplate("Scenes/Game");
         MouseEvents::Enable();  // formation cells are tapped through their colliders
     });

@@ -1,6 +1,6 @@
 #include "battle/character.h"
 
-#include "battle/manager_flags.h"
+#include "battle/manager.h"
 #include "model/game_model.h"
 #include "platform/core/resources.h"
 #include "platform/core/world.h"
@@ -50,6 +50,8 @@ void Character::Start() {
     SetIsAttacking(false);
     PlayAnimation("Idle");
     if (ParticleSystem* d = dustEffect.get()) d->gameObject().SetActive(false);
+    // A miner of a castle battle goes to work as soon as it stands on the field.
+    if (_goldCollector && Manager::Instance) StartActionRunToResources();
 }
 
 void Character::Update() {
@@ -64,6 +66,7 @@ void Character::Die() {
         Instantiate(effect, pos + glm::vec3(0.0f, kDeathEffectHeight, 0.0f),
                     transform().rotation());
     if (GameSounds* sounds = GameSounds::Instance.get()) sounds->PlaySplatSounds(pos);
+    SetWorkingMiner(false);
     if (_isEnemy) {
         ++Manager::enemiesKilled;
         GameModel::RegisterEnemyTroopDeath(&gameObject());
@@ -117,6 +120,7 @@ void Character::DelayedAttackStart() {
 }
 
 void Character::OnAttackStart() {
+    SetWorkingMiner(false);  // an attack order takes a miner out of its loop
     _action = &Character::ActionAttack;
     if (!agent) agent = GetComponent<NavAgent>();
     if (NavAgent* a = agent.get())
@@ -134,15 +138,6 @@ void Character::RecieveCommandIdle() {
     SetIsAttacking(false);
     PlayAnimation("Idle");
     AgentSetStopped(true);
-}
-
-void Character::ResourceGathererBecomeSoldier() {
-    _goldCollector = false;
-    const TacticTypes tactic = _isEnemy ? GameModel::OpponentTactic : GameModel::PlayerTactic;
-    if (tactic == TacticTypes::Attack)
-        OnAttackStart();
-    else
-        OnDefenseStart();
 }
 
 void Character::PlayAnimation(std::string_view name) {

@@ -95,6 +95,7 @@ class Character : public Component {
         r.Method("RecieveCommandIdle", &Character::RecieveCommandIdle);
         r.Method("OnSwordAttackSound", &Character::OnSwordAttackSound);
         r.Method("OnGoldMinerAttack", &Character::OnGoldMinerAttack);
+        r.Method("StartActionRunToResources", &Character::StartActionRunToResources);
     }
 
     void Start() override;
@@ -127,11 +128,18 @@ class Character : public Component {
     void ActionAttack();
     void ActionRunToDefense();
     void ActionDefenseIdle();
-    // The mining loop comes with the castle battle; until then a miner in these actions waits.
-    void ActionRunToResources() {}
-    void ActionCollectResource() {}
-    void ActionBringResourceToCastle() {}
+    // The mining loop: to the nearest deposit, mine a bucket full, carry it to the delivery
+    // point, and again; a miner with nothing left to mine or nowhere to deliver becomes a
+    // soldier. Working miners are listed in their side's gold collectors.
+    void StartActionRunToResources();
+    void FindClosestGold();
+    void StartActionCollectResource();
+    void StartActionBringResourceToCastle();
+    void ActionRunToResources();
+    void ActionCollectResource();
+    void ActionBringResourceToCastle();
     void ResourceGathererBecomeSoldier();
+    bool IsMining() const;
 
     // The damage factor of an attacker kind against a target kind.
     static float DamageMultiplier(UnitTypes attacker, UnitTypes target);
@@ -145,6 +153,8 @@ class Character : public Component {
     void DefenseTargetSearch();
     void RefreshHealthBar();
     void FaceAwayFromCamera();
+    void SetWorkingMiner(bool working);
+    void ShowBucket(float percent);
     void DealDamage(Object& target);
     Animator* FirstAnimator() const;
     const UnitList& OpponentList() const;

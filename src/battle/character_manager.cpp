@@ -4,7 +4,7 @@
 
 #include "battle/castle_visuals.h"
 #include "battle/character.h"
-#include "battle/manager_flags.h"
+#include "battle/manager.h"
 #include "model/game_model.h"
 #include "model/location_info.h"
 #include "platform/core/log.h"

@@ -15,6 +15,7 @@ namespace {
 constexpr float kDefaultGoldMinerChance = 0.8f;
 constexpr float kStartGold = 100.0f;
 constexpr float kUnitScale = 2.0f;
+constexpr int32_t kAlienZone = 2;  // its miners are aliens too
 }  // namespace
 
 void EnemySpawner::Awake() {
@@ -37,7 +38,7 @@ UnitTypes EnemySpawner::ChooseKind() {
                            _minGoldMiners ||
                        Random::value() > _additionalGoldMinerChance;
     if (miner || _unitTypes.empty())
-        return GameModel::Level() == 2 ? UnitTypes::GoldMinerAlien : UnitTypes::GoldMiner;
+        return GameModel::CurrentZoneIndex == kAlienZone ? UnitTypes::GoldMinerAlien : UnitTypes::GoldMiner;
     return _unitTypes[static_cast<size_t>(Random::Range(0, static_cast<int>(_unitTypes.size())))];
 }
 
@@ -53,7 +54,7 @@ void EnemySpawner::StartBuildNextUnit() {
     _currentUnitInfo = row->second;
     _timerToSpawn = Random::Range(_timerBuildAddMin, _timerBuildAddMax) +
                     static_cast<float>(_currentUnitInfo->BuildTime);
-    if (GameModel::CurrentLocationIndex == 0 && GameModel::Level() == 0) _timerToSpawn *= 2.0f;
+    if (GameModel::IsTutorialBattle()) _timerToSpawn *= 2.0f;  // the first battle goes slowly
 }
 
 void EnemySpawner::Update() {

@@ -4,7 +4,7 @@
 
 #include "battle/castle_visuals.h"
 #include "battle/enemy_spawner.h"
-#include "battle/manager_flags.h"
+#include "battle/manager.h"
 #include "model/units_registry.h"
 #include "platform/core/prefs.h"
 #include "ui/hud_fps.h"

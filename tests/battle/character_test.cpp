@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "battle/manager_flags.h"
+#include "battle/manager.h"
 #include "battle/target_search.h"
 #include "battle_fixture.h"
 #include "platform/core/world.h"

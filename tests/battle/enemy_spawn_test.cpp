@@ -144,12 +144,15 @@ TEST_F(EnemySpawnerTest, PaysEvenIntoDebtAndWaitsForGold) {
 
 TEST_F(EnemySpawnerTest, BuildTimesAndMinerChoice) {
     struct Case {
-        int level, location;
+        int zone, location;
         float lo, hi;
     };
-    // A gold miner (build time 6) plus 7..14 s, doubled in the tutorial battle.
-    for (const Case c : {Case{1, 0, 13, 20}, Case{0, 0, 26, 40}, Case{0, 1, 13, 20}}) {
-        GameModel::SetLevel(c.level);
+    // A gold miner (build time 6) plus 7..14 s, doubled in the tutorial battle. The stored
+    // formation level is 0 throughout: only the zone of the battle counts.
+    GameModel::SetLevel(0);
+    for (const Case c : {Case{1, 0, 13, 20}, Case{0, 0, 26, 40}, Case{0, 1, 13, 20},
+                         Case{-1, 0, 13, 20}}) {
+        GameModel::CurrentZoneIndex = c.zone;
         GameModel::CurrentLocationIndex = c.location;
         EnemySpawner* s = Commander({UnitTypes::Giant}, 4, 0.8f);
         for (int i = 0; i < 200; ++i) {
@@ -159,12 +162,14 @@ TEST_F(EnemySpawnerTest, BuildTimesAndMinerChoice) {
             ASSERT_LE(s->_timerToSpawn, c.hi);
         }
     }
-    GameModel::SetLevel(2);
+    GameModel::SetLevel(1);
+    GameModel::CurrentZoneIndex = 2;
     EnemySpawner* alien = Commander({UnitTypes::Giant}, 4, 0.8f);
     alien->StartBuildNextUnit();
     EXPECT_EQ(alien->_currentUnitInfo->PrefabPath, "Units/GoldMinerAlien");
 
-    GameModel::SetLevel(1);
+    GameModel::SetLevel(2);
+    GameModel::CurrentZoneIndex = 1;
     EnemySpawner* s = Commander({UnitTypes::Giant}, 0, 0.8f);
     int miners = 0;
     for (int i = 0; i < 4000; ++i) {

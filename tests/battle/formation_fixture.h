@@ -8,7 +8,7 @@
 
 #include "battle/character_manager.h"
 #include "battle/game_controller.h"
-#include "battle/manager_flags.h"
+#include "battle/manager.h"
 #include "model/game_model.h"
 #include "platform/analytics/analytics.h"
 #include "platform/core/prefs.h"

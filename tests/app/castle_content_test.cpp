@@ -1,0 +1,155 @@
+// The castle battle's content: every background and castle the campaign names, the opponent of
+// every zone, and the battle scene in castle mode with its unit bar, build queue and miners.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "app/castle_battle_scene.h"
+#include "app/scenes.h"
+#include "battle/castle.h"
+#include "battle/castle_visuals.h"
+#include "battle/character.h"
+#include "battle/character_manager.h"
+#include "battle/enemy_spawner.h"
+#include "battle/gold_resource.h"
+#include "battle/manager.h"
+#include "model/game_model.h"
+#include "model/location_mission_registry.h"
+#include "model/units_registry.h"
+#include "platform/core/prefs.h"
+#include "platform/ui/button.h"
+#include "support/engine_fixture.h"
+
+namespace sf {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Problems(const LogCapture& log) {
+    std::string out;
+    for (const auto& l : log.lines)
+        if (l.level != LogLevel::Info) out += l.text + "\n";
+    return out;
+}
+
+class CastleContentTest : public test::EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        char pattern[] = "/tmp/sf-castle-content-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dataDir_ = pattern;
+        PlayerPrefs::Open(dataDir_);
+        GameModel::ResetStatics();
+        LocationMissionRegistry::ResetStatics();
+        LocationMissionRegistry::Init();
+        UnitsRegistry::Init();
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        LocationMissionRegistry::ResetStatics();
+        GameModel::ResetStatics();
+        PlayerPrefs::Close();
+        fs::remove_all(dataDir_);
+    }
+    std::string dataDir_;
+};
+
+float Lives(Object* castle, const char* tag, int& decisive) {
+    float sum = 0.0f;
+    for (Castle* c : castle->GetComponentsInChildren<Castle>(true)) {
+        EXPECT_EQ(c->gameObject().tag(), tag) << c->name();
+        EXPECT_GT(c->size, 0.0f) << c->name();
+        sum += c->lives;
+        decisive += c->_victoryOnDestroy;
+    }
+    return sum;
+}
+
+TEST_F(CastleContentTest, EveryIndexTheCampaignNamesInstantiates) {
+    std::set<std::string> paths;
+    auto add = [&](const LocationInfo& l) {
+        paths.insert("Backgrounds/Background" + std::to_string(l.BackgroundIndex()));
+        paths.insert("PlayerCastles/PlayerCastle" + std::to_string(l.PlayerCastleIndex()));
+        paths.insert("EnemyCastles/EnemyCastle" + std::to_string(l.OpponentCastleIndex()));
+    };
+    for (const auto& zone : LocationMissionRegistry::LocationInfoList)
+        for (const LocationInfo& l : zone) add(l);
+    add(Manager::DefaultLocation());
+    ASSERT_GT(paths.size(), 50u);
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        log->lines.clear();
+        Object* proto = Resources::Load(path);
+        ASSERT_NE(proto, nullptr);
+        Object* o = Instantiate(proto);
+        EXPECT_EQ(Problems(*log), "");
+        int decisive = 0;
+        if (path.rfind("PlayerCastles/", 0) == 0) {
+            const auto* anchors = o->GetComponent<PlayerCastleVisuals>();
+            ASSERT_NE(anchors, nullptr);
+            EXPECT_TRUE(anchors->DefensePosPlayer && anchors->GatePosPlayer);
+            EXPECT_GT(Lives(o, "Player Castle", decisive), 0.0f);
+        } else if (path.rfind("EnemyCastles/", 0) == 0) {
+            const auto* anchors = o->GetComponent<EnemyCastleVisuals>();
+            ASSERT_NE(anchors, nullptr);
+            EXPECT_TRUE(anchors->DefensePosOpponent);
+            EXPECT_GT(Lives(o, "Enemy Castle", decisive), 0.0f);
+            EXPECT_EQ(decisive, 1) << "one part wins the battle when it falls";
+        }
+        World::Destroy(o);
+    }
+    for (int zone = 0; zone < LocationMissionRegistry::kZoneCount; ++zone) {
+        SCOPED_TRACE(zone);
+        Object* proto = Resources::Load("Opponents/Opponent" + std::to_string(zone));
+        ASSERT_NE(proto, nullptr);
+        const auto* spawner = proto->GetComponent<EnemySpawner>();
+        ASSERT_NE(spawner, nullptr);
+        EXPECT_TRUE(spawner->_spawnPos);
+        ASSERT_FALSE(spawner->_unitTypes.empty());
+        for (UnitTypes t : spawner->_unitTypes) EXPECT_TRUE(UnitsRegistry::UnitsInfo.count(t));
+    }
+}
+
+// The scene as the map starts it: unit bar, build queue at the gate, a miner that goes to work
+// on its own and brings gold home.
+TEST_F(CastleContentTest, TheBattleSceneInCastleModeTrainsAMinerThatBringsGold) {
+    RegisterScenes();
+    LocationMissionRegistry::ChooseLocation(0, 1);
+    ASSERT_TRUE(CastleBattleChosen());
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Game"));
+    Step(3);
+    EXPECT_EQ(Problems(*log), "");
+    ASSERT_TRUE(Manager::Instance);
+    EXPECT_EQ(Object::Find("GameController"), nullptr) << "the formation set-up is gone";
+    EXPECT_EQ(GameModel::Gold, 200);
+    EXPECT_GE(GameModel::GoldResources.size(), 8u);
+    CharacterManager* producer = CharacterManager::Instance.get();
+    ASSERT_NE(producer, nullptr);
+    Object* bar = producer->characterList.get();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->parent(), nullptr);
+    EXPECT_EQ(bar->parent()->name(), "Character panel");
+    EXPECT_EQ(bar->transform().childCount(), GameModel::LocationInfo->PlayerAvailableUnitTypes());
+
+    Button* minerButton = bar->transform().GetChild(0)->gameObject().GetComponent<Button>();
+    ASSERT_NE(minerButton, nullptr);
+    StepSeconds(1.5f);  // the start panel fades and the controls appear
+    minerButton->Press();
+    EXPECT_EQ(producer->buildQueue.size(), 1u);
+    const glm::vec3 gate = PlayerCastleVisuals::Instance->GatePosPlayer->transform().position();
+    ASSERT_TRUE(StepUntil([] { return !GameModel::PlayerTroops.empty(); }, 60 * 20));
+    Object* miner = GameModel::PlayerTroops.front().get();
+    EXPECT_LT(glm::distance(miner->transform().position(), gate), 1.0f);
+    Step(2);
+    EXPECT_EQ(GameModel::LiveCount(GameModel::PlayerGoldCollectors), 1u);
+    const int32_t before = GameModel::Gold;
+    ASSERT_TRUE(StepUntil([&] { return GameModel::Gold >= before + 20; }, 60 * 60));
+    EXPECT_EQ(Problems(*log), "");
+}
+
+}  // namespace
+}  // namespace sf
