@@ -154,6 +154,8 @@ void CharacterManager::SpawnCharacter() {
     Object* unit = CreateUnit(*t, gate->transform().position());
     if (!unit) return;
     if (Object* parent = characterParent.get()) unit->SetParent(parent, true);
+    // A miner from the gate brings its gold back to the gate.
+    if (Character* c = unit->GetComponent<Character>()) c->SetResourceGatePosition(gate);
     const auto slider = static_cast<size_t>(_currentCharacterBuildIndex);
     if (slider < characterBuildSliders.size())
         if (Slider* s = characterBuildSliders[slider].get()) s->gameObject().SetActive(false);

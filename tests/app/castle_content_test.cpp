@@ -146,8 +146,10 @@ TEST_F(CastleContentTest, TheBattleSceneInCastleModeTrainsAMinerThatBringsGold) 
     EXPECT_LT(glm::distance(miner->transform().position(), gate), 1.0f);
     Step(2);
     EXPECT_EQ(GameModel::LiveCount(GameModel::PlayerGoldCollectors), 1u);
-    const int32_t before = GameModel::Gold;
-    ASSERT_TRUE(StepUntil([&] { return GameModel::Gold >= before + 20; }, 60 * 60));
+    ASSERT_TRUE(StepUntil([&] { return producer->amountAdded >= 20; }, 60 * 60))
+        << "a full bucket, not the trickle";
+    EXPECT_LE(producer->amountAdded, 34);
+    EXPECT_TRUE(miner->GetComponent<Character>()->_goldCollector) << "and back to work";
     EXPECT_EQ(Problems(*log), "");
 }
 
