@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the menu, map, tutorial and outro pictures into assets/Sprites/ (stdlib only).
+"""Draws the menu, map, notice, tutorial and outro pictures into assets/Sprites/ (stdlib only).
 
 Menu buttons, the map's background, zone cards and location plates, the zone banners shown on
 the enemy's house, the tutorial's arrows and castle marker. Run: python3 tools/make_campaign_sprites.py
@@ -37,6 +37,8 @@ def menu_buttons():
     plate("MenuButtonGrey", 360, 76, (120, 120, 128, 255), 18, border=(60, 60, 66, 255))
     plate("SmallButton", 160, 60, (236, 162, 36, 255), 14, border=(120, 70, 10, 255))
     plate("TipPanel", 420, 64, (24, 26, 36, 235), 12, gloss=False)
+    # The notice window's card: parchment in a dark wooden frame.
+    plate("NoticePanel", 640, 320, (238, 222, 184, 255), 22, border=(92, 60, 30, 255), gloss=False)
 
 
 def map_background():

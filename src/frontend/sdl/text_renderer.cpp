@@ -62,11 +62,16 @@ bool TextRenderer::Draw(SDL_Renderer* renderer, const std::string& text, float s
     }
     const int px = std::clamp(static_cast<int>(std::lround(size > 0 ? size : 14.0f)), 4, 200);
     const int wrap = std::max(1, static_cast<int>(box.w + 0.5f));
-    const Key key{text, px, static_cast<int>(style), wrap};
+    // The lines of a wrapped text line up as the anchor does: left, centre or right.
+    const int column = static_cast<int>(anchor) % 3;
+    const Key key{text, px, static_cast<int>(style), wrap, column};
     auto it = lines_.find(key);
     if (it == lines_.end()) {
         TTF_Font* font = Font(px, style);
         if (!font) return false;
+        TTF_SetFontWrappedAlign(font, column == 0   ? TTF_WRAPPED_ALIGN_LEFT
+                                      : column == 1 ? TTF_WRAPPED_ALIGN_CENTER
+                                                    : TTF_WRAPPED_ALIGN_RIGHT);
         SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), {255, 255, 255, 255},
                                                         static_cast<Uint32>(wrap));
         Line line;

@@ -35,7 +35,8 @@ class TextRenderer {
         int w = 0, h = 0;
         bool used = false;
     };
-    using Key = std::tuple<std::string, int, int, int>;  // text, size, style, wrap width
+    // text, size, style, wrap width, line alignment
+    using Key = std::tuple<std::string, int, int, int, int>;
     std::map<std::pair<int, int>, TTF_Font*> fonts_;
     std::map<Key, Line> lines_;
     SDL_Renderer* owner_ = nullptr;
