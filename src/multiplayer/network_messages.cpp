@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/net/net_protocol.h"
+
 namespace sf {
 namespace {
 
@@ -220,20 +222,14 @@ std::optional<std::vector<uint8_t>> EncodeMessage(const MessageSpec& spec, uint3
 }
 
 DecodeResult DecodeHeader(NetReader& r, size_t totalSize, MessageHeader& out) {
-    const uint16_t length = r.UInt16();
-    const int16_t kind = r.Int16();
-    if (!r.ok()) return Fail(DecodeError::Truncated, "message shorter than its header");
-    if (static_cast<size_t>(length) + 4 != totalSize)
-        return Fail(DecodeError::LengthMismatch,
-                    fmt::format("payload length {} but {} bytes follow the header", length,
-                                totalSize < 4 ? 0 : totalSize - 4));
-    if (kind != static_cast<int16_t>(MessageKind::Command) &&
-        kind != static_cast<int16_t>(MessageKind::Rpc))
-        return Fail(DecodeError::UnknownKind, fmt::format("unknown message kind {}", kind));
-    const uint32_t hash = r.PackedUInt32();
-    const uint32_t netId = r.PackedUInt32();
-    if (!r.ok()) return Fail(FromReader(r), "header: " + r.error());
-    out = {static_cast<MessageKind>(kind), hash, netId};
+    GameMessageHeader h;
+    if (NetDrop d = ReadGameMessageHeader(r, totalSize, h); !d.ok()) {
+        for (DecodeError e : {DecodeError::LengthMismatch, DecodeError::Truncated,
+                              DecodeError::UnknownKind, DecodeError::BadValue})
+            if (DecodeErrorName(e) == d.kind) return Fail(e, d.detail);
+        return Fail(DecodeError::BadValue, d.detail);
+    }
+    out = {static_cast<MessageKind>(h.kind), h.hash, h.netId};
     return {};
 }
 

@@ -40,6 +40,10 @@ class Object final : public Handled {
 
     // Prototypes are the loaded templates: kept out of the scene, never started or updated.
     bool isPrototype() const { return prototype_; }
+    // The resource path of the template this object is the root of (a copy keeps it); empty
+    // for objects not made from a template.
+    const std::string& templatePath() const { return templatePath_; }
+    void SetTemplatePath(std::string path) { templatePath_ = std::move(path); }
     bool isDestroyed() const { return destroyQueued_; }
 
     template <class T>
@@ -75,6 +79,7 @@ class Object final : public Handled {
 
     std::string name_;
     std::string tag_ = "Untagged";
+    std::string templatePath_;
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;

@@ -159,6 +159,7 @@ Object* CloneTree(Object* src, Object* parent, bool prototype, CopyContext& ctx,
     Object* o = World::NewObject(src->name(), prototype);
     o->SetTag(src->tag());
     o->SetLayer(src->layer());
+    o->SetTemplatePath(src->templatePath());
     o->SetActive(src->activeSelf());
     auto& t = o->transform();
     t.SetLocalPosition(src->transform().localPosition());
@@ -270,7 +271,10 @@ Object* LoadQuietly(std::string_view path, std::string& err) {
     loadStack.push_back(key);
     Object* root = ParsePrototype(ss.str(), file, err);
     loadStack.pop_back();
-    if (root) Cache()[key] = root;
+    if (root) {
+        root->SetTemplatePath(key);
+        Cache()[key] = root;
+    }
     return root;
 }
 
