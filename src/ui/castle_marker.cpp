@@ -1,6 +1,7 @@
 #include "ui/castle_marker.h"
 
 #include "battle/castle_visuals.h"
+#include "platform/core/application.h"
 #include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
@@ -11,6 +12,16 @@ namespace sf {
 SF_REGISTER(CastleMarker);
 
 namespace {
+// Castles are built of parts around an anchor that need not be among them: the middle of the
+// parts is where the castle stands.
+glm::vec3 MiddleOf(Object& castle) {
+    const Transform& t = castle.transform();
+    if (t.childCount() == 0) return t.position();
+    glm::vec3 sum{0.0f};
+    for (int i = 0; i < t.childCount(); ++i) sum += t.GetChild(i)->position();
+    return sum / static_cast<float>(t.childCount());
+}
+
 Object* CastleOf(bool enemy) {
     if (enemy) {
         EnemyCastleVisuals* c = EnemyCastleVisuals::Instance.get();
@@ -27,12 +38,16 @@ void CastleMarker::LateUpdate() {
     auto* rt = gameObject().GetComponent<RectTransform>();
     const Canvas* canvas = RootCanvasOf(gameObject());
     if (!camera || !rt || !canvas) return;
-    const glm::vec3 p = castle ? camera->WorldToScreenPoint(castle->transform().position() + _worldOffset)
+    const glm::vec3 p = castle ? camera->WorldToScreenPoint(MiddleOf(*castle) + _worldOffset)
                                : glm::vec3(0.0f, 0.0f, -1.0f);
     // Behind the camera (or no castle): nothing, rather than a mirrored icon.
     for (Graphic* g : gameObject().GetComponentsInChildren<Graphic>(true)) g->SetEnabled(p.z > 0.0f);
     const float scale = canvas->scaleFactor();
-    if (scale > 0.0f) rt->anchoredPosition = glm::vec2(p.x, p.y) / scale;
+    if (scale <= 0.0f) return;
+    // A castle beside the view keeps its icon at the screen's edge, pointing the way.
+    const glm::vec2 screen = glm::vec2(Screen::width, Screen::height) / scale;
+    const glm::vec2 half = rt->sizeDelta * 0.5f + _margin;
+    rt->anchoredPosition = glm::clamp(glm::vec2(p.x, p.y) / scale, half, screen - half);
 }
 
 }  // namespace sf

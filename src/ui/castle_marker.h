@@ -1,7 +1,7 @@
 #pragma once
-// Keeps an interface icon over one side's castle (through the castle displays' Instance), raised
-// by `_worldOffset`. The icon's rectangle should be anchored at the canvas's lower-left corner.
-// Drawn only while the castle is in front of the camera.
+// Keeps an interface icon over one side's castle (found through the castle displays' Instance),
+// raised by `_worldOffset`. The icon's rectangle should be anchored at the canvas's lower-left
+// corner. Drawn only while the castle is in front of the camera; kept on the screen.
 #include <glm/glm.hpp>
 
 #include "platform/core/component.h"
@@ -13,6 +13,7 @@ class CastleMarker : public Component {
   public:
     bool _enemy = false;
     glm::vec3 _worldOffset{0.0f, 14.0f, 0.0f};
+    glm::vec2 _margin{90.0f, 40.0f};  // canvas units kept clear at the screen's edges
 
     void LateUpdate() override;
 
@@ -20,6 +21,7 @@ class CastleMarker : public Component {
     void Describe(R& r) {
         r("_enemy", _enemy);
         r("_worldOffset", _worldOffset, glm::vec3(0.0f, 14.0f, 0.0f));
+        r("_margin", _margin, glm::vec2(90.0f, 40.0f));
     }
 };
 
