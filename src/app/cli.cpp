@@ -6,6 +6,7 @@
 #include "app/bench/bench_render_command.h"
 #include "app/castle_battle_scene.h"
 #include "app/game_session.h"
+#include "app/play_command.h"
 #include "app/scenes.h"
 #include "app/simulator/simulate_command.h"
 #include "app/version.h"
@@ -75,8 +76,9 @@ int RunScene(SessionOptions o, uint64_t seed, bool seedGiven, const std::string&
     return status;
 }
 
-int Play(SessionOptions o, uint64_t seed, bool seedGiven) {
+int Play(SessionOptions o, uint64_t seed, bool seedGiven, const PlayOptions& extras) {
     if (seedGiven) o.seed = seed;
+    if (extras.headless) return RunPlayHeadless(o, extras);
     InstallFrontendPictures();
     StartSession(o);
     SceneManager::LoadSceneNow(kStartScene);
@@ -84,8 +86,8 @@ int Play(SessionOptions o, uint64_t seed, bool seedGiven) {
     const bool windowed = RunWindow(why);
     EndSession();
     if (windowed) return 0;
-    std::printf("no window (%s): running scene %s headless\n", why.c_str(), kStartScene);
-    return RunScene(o, seed, seedGiven, kStartScene, 600);
+    std::printf("no window (%s): running headless\n", why.c_str());
+    return RunPlayHeadless(o, extras);
 }
 
 }  // namespace
@@ -121,6 +123,8 @@ int RunCommandLine(int argc, char** argv) {
     uint64_t playSeed = 0;
     auto* play = app.add_subcommand("play", "start the game");
     AddSessionOptions(*play, playOpts, playSeed);
+    PlayOptions playExtras;
+    AddPlayOptions(*play, playExtras);
 
     SimulateOptions simOpts;
     auto* simulate = AddSimulateCommand(app, simOpts);
@@ -166,7 +170,7 @@ int RunCommandLine(int argc, char** argv) {
     if (*wire) return RunWire(wireOpts);
     if (*benchRender) return RunBenchRender(benchOpts);
     if (*play) {
-        return Play(playOpts, playSeed, play->count("--seed") > 0);
+        return Play(playOpts, playSeed, play->count("--seed") > 0, playExtras);
     }
     return 2;
 }

@@ -2,6 +2,7 @@
 
 #include "app/campaign_scenes.h"
 #include "app/castle_battle_scene.h"
+#include "app/privacy_scene.h"
 
 #include "platform/core/log.h"
 #include "platform/core/object.h"
@@ -28,6 +29,7 @@ void RegisterScenes() {
         MouseEvents::Enable();  // formation cells are tapped through their colliders
     });
     RegisterCampaignScenes();
+    RegisterPrivacyScene();
 }
 
 }  // namespace sf

@@ -3,8 +3,8 @@
 
 namespace sf {
 inline constexpr const char* kDefaultScene = "Game";
-// The first scene `stickfield play` shows.
-inline constexpr const char* kStartScene = "MainMenu";
+// The first scene `stickfield play` shows: the privacy consent, which goes on to the main menu.
+inline constexpr const char* kStartScene = "Privacy";
 void RegisterScenes();
 // Builds a scene held as one template under assets/Scenes/.
 void BuildFromTemplate(const char* path);

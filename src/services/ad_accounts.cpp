@@ -1,11 +1,7 @@
 #include "services/ad_accounts.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <nlohmann/json.hpp>
-
-#include "platform/core/application.h"
 #include "platform/core/log.h"
+#include "services/services_settings.h"
 
 namespace sf {
 namespace {
@@ -45,21 +41,14 @@ void Read(const nlohmann::json& j, const char* profile, AdAccount& a, const std:
 
 }  // namespace
 
+void AdAccounts::Apply(const nlohmann::json& entry, const std::string& source, AdAccounts& into) {
+    if (!entry.is_object()) return;
+    Read(entry, "maker", into.maker, source);
+    Read(entry, "partner", into.partner, source);
+}
+
 AdAccounts AdAccounts::Load() {
-    AdAccounts accounts;
-    const char* env = std::getenv("STICKFIELD_AD_ACCOUNTS");
-    const std::string file =
-        env && *env ? env : Application::assetsPath() + "/Settings/AdAccounts.json";
-    std::ifstream in(file);
-    if (!in) return accounts;
-    try {
-        const auto j = nlohmann::json::parse(in);
-        Read(j, "maker", accounts.maker, file);
-        Read(j, "partner", accounts.partner, file);
-    } catch (const nlohmann::json::exception&) {
-        Log::Warning("ADS " + file + " is not valid JSON; the ad accounts stay empty");
-    }
-    return accounts;
+    return ServicesSettings::Load().adAccounts;
 }
 
 }  // namespace sf

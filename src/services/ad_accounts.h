@@ -1,8 +1,8 @@
 #pragma once
 // The two publisher accounts the ad services may run under. Their keys belong to the
-// publishers and are settings (assets/Settings/AdAccounts.json, or the file named by
-// $STICKFIELD_AD_ACCOUNTS), never part of the code; a missing or malformed value is logged
-// by its name only and left empty.
+// publishers and are settings (the "adAccounts" entry of the services settings), never part
+// of the code; a missing or malformed value is logged by its name only and left empty.
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace sf {
@@ -17,6 +17,8 @@ struct AdAccount {
 struct AdAccounts {
     AdAccount maker{"Kestrelbay GooglePlay", "", "", ""};
     AdAccount partner{"Corvanel GooglePlay", "", "", ""};
+    // Takes the valid values of an "adAccounts" entry; `source` names the file in log lines.
+    static void Apply(const nlohmann::json& entry, const std::string& source, AdAccounts& into);
     static AdAccounts Load();
 };
 

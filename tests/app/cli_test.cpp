@@ -1,7 +1,10 @@
 // The built program's command line, run as a child process the way a player or script would.
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "app/version.h"
+#include "platform/core/prefs.h"
 #include "support/program_runner.h"
 
 namespace sf {
@@ -63,6 +66,36 @@ TEST_F(CliTest, HeadlessRunStepsTheFramesAndExitsCleanly) {
     EXPECT_NE(o.err.find("random seed 5"), std::string::npos) << o.err;
     EXPECT_EQ(o.err.find("error"), std::string::npos) << o.err;
     EXPECT_TRUE(std::filesystem::is_directory(data)) << "the preference store lives in --data-dir";
+}
+
+// The scenes a headless play loaded, in order, from its event file.
+std::vector<std::string> ScenesLoaded(const std::string& eventsFile) {
+    std::vector<std::string> names;
+    for (const std::string& line : test::Lines(test::Slurp(eventsFile))) {
+        const auto j = nlohmann::json::parse(line);
+        if (j["event"] == "scene_loaded") names.push_back(j["name"]);
+    }
+    return names;
+}
+
+TEST_F(CliTest, PlayAsksForConsentOnAFreshDataFolderAndGoesOnToTheMainMenuOnceItIsStored) {
+    const std::string data = dir_ + "/data", events = dir_ + "/events.jsonl";
+    const std::vector<std::string> play{"play", "--headless", "--frames", "30",     "--events",
+                                        events, "--data-dir", data,       "--seed", "3"};
+    Outcome o = Run(play);
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(ScenesLoaded(events), std::vector<std::string>{"Privacy"});
+    EXPECT_NE(o.out.find("ran 30 frames headless; scene Privacy"), std::string::npos) << o.out;
+
+    PlayerPrefs::Open(data);  // the player accepted in an earlier run
+    PlayerPrefs::SetInt("AGREED_START_POLICY", 1);
+    PlayerPrefs::Close();
+    o = Run(play);
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    const auto scenes = ScenesLoaded(events);
+    ASSERT_GE(scenes.size(), 2u);
+    EXPECT_EQ(scenes[0], "Privacy");
+    EXPECT_EQ(scenes[1], "MainMenu");
 }
 
 }  // namespace

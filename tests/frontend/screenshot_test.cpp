@@ -41,6 +41,7 @@ class GameSceneRenderTest : public test::EngineTest {
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dataDir_ = pattern;
         PlayerPrefs::Open(dataDir_);
+        PlayerPrefs::SetInt("AGREED_START_POLICY", 1);  // a returning player: no consent screen
         GameModel::ResetStatics();
         UnitsRegistry::Init();
         InstallFrontendPictures();

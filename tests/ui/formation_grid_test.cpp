@@ -68,6 +68,7 @@ TEST_F(FormationGridTest, TapsAreIgnoredWhileSomethingCoversTheBattleGround) {
         auto* privacy = Object::Create("Privacy")->AddComponent<PrivacyPolicy>();
         privacy->_UI = privacyWindow;
         privacy->_startPolicy = startPolicy;
+        PrivacyPolicy::Instance = privacy;  // as its start would, without its start's panels
         if (b == Notification) notification->ShowNotification("wait");
         if (b == PointerOverUI) {
             Object* canvas = Object::Create("Canvas");

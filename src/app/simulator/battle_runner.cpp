@@ -12,6 +12,7 @@
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "services/notification_ui.h"
+#include "services/privacy_policy.h"
 #include "ui/button_select_character.h"
 #include "ui/formation_buttons_visuals.h"
 #include "ui/units_select_ui.h"
@@ -159,12 +160,24 @@ void BattleRunner::Place(const Placement& p, nlohmann::ordered_json& placed,
     placed.push_back({{"kind", p.kindName}, {"cell", CellName(p.col, p.row)}, {"cost", price}});
 }
 
+// On a fresh data folder the battle scene asks for the privacy consent first; the simulated
+// player ticks the agree box and accepts, as a player must before the grid takes taps.
+void BattleRunner::AcceptPrivacyIfAsked() {
+    PrivacyPolicy* privacy = PrivacyPolicy::Instance.get();
+    if (!privacy || !privacy->_startPolicy || !privacy->_startPolicy->activeSelf()) return;
+    PlayerHands hands([this] { StepFrame(); });
+    if (Toggle* agree = privacy->_startPolicyToggle.get()) hands.TapElement(agree->gameObject());
+    if (Button* accept = privacy->_acceptStartPolicyButton.get())
+        hands.TapElement(accept->gameObject());
+}
+
 BattleOutcome BattleRunner::Play(const BattleOptions& options) {
     const auto wallStart = std::chrono::steady_clock::now();
     const double gameStart = Time::time;
     reloaded_ = false;
     recorder_.BeginBattle();
     for (int i = 0; i < 3; ++i) StepFrame();  // the scene starts up
+    AcceptPrivacyIfAsked();
 
     BattleOutcome out;
     auto& j = out.json;

@@ -30,6 +30,7 @@ class BattleRunner {
 
   private:
     void Place(const Placement& p, nlohmann::ordered_json& placed, nlohmann::ordered_json& refused);
+    void AcceptPrivacyIfAsked();
     bool StepFrame();  // false once the scene has been loaded again
     EventRecorder& recorder_;
     uint64_t seed_;

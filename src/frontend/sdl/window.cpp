@@ -11,6 +11,7 @@
 #include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/web/link_opener.h"
 
 namespace sf {
 
@@ -63,6 +64,7 @@ bool RunWindow(std::string& why) {
             SetAudioBackend(&audio);
         else
             Log::Warning("no sound: " + noSound);
+        InstallDesktopURLOpener();  // privacy and store pages open in the desktop's browser
         const Uint64 freq = SDL_GetPerformanceFrequency();
         const Uint64 budget = freq / 60;
         Uint64 last = SDL_GetPerformanceCounter();
@@ -82,6 +84,7 @@ bool RunWindow(std::string& why) {
         }
         Input::SetSource(nullptr);
         SetAudioBackend(nullptr);
+        Application::SetURLOpener(nullptr);
         frame->ReleaseTextures();
     }
     SDL_DestroyRenderer(renderer);

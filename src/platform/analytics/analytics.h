@@ -7,6 +7,7 @@
 namespace sf {
 
 struct Analytics {
+    static inline bool initializeOnStartup = true;
     static inline bool limitUserTracking = false;
     static inline bool deviceStatsEnabled = true;
     static inline bool enabled = true;
@@ -15,6 +16,7 @@ struct Analytics {
     static inline std::vector<std::string> events;
     static void Reset() {
         limitUserTracking = false;
+        initializeOnStartup = true;
         deviceStatsEnabled = enabled = performanceReportingEnabled = true;
         events.clear();
     }

@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 
 #include "platform/core/log.h"
@@ -41,7 +42,25 @@ std::string Application::assetsPath() {
     return env.empty() ? std::string(STICKFIELD_ASSETS_DIR) : env;
 }
 
+bool Application::IsOpenableURL(const std::string& url) {
+    // No blanks or control characters: the address goes to another program and to the log.
+    for (unsigned char c : url)
+        if (c <= ' ' || c == 0x7f) return false;
+    const size_t colon = url.find(':');
+    if (colon == std::string::npos || colon + 1 == url.size()) return false;
+    std::string scheme = url.substr(0, colon);
+    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (scheme == "http" || scheme == "https") return url.compare(colon, 3, "://") == 0;
+    return scheme == "market";
+}
+
 void Application::OpenURL(const std::string& url) {
+    if (!IsOpenableURL(url)) {
+        std::string shown;
+        for (unsigned char c : url) shown += c < ' ' || c == 0x7f ? '?' : static_cast<char>(c);
+        Log::Warning("OpenURL refused (only http, https and market addresses open): " + shown);
+        return;
+    }
     Log::Info("OpenURL " + url);
     lastURL_ = url;
     if (urlOpener_) urlOpener_(url);

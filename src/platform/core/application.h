@@ -31,15 +31,14 @@ class Application {
     static void SetAssetsPath(const std::string& path) { assetsPath_ = path; }
 
     // Logs "OpenURL <url>" and remembers it. Only the windowed frontend installs an opener
-    // that launches a browser; headless runs launch nothing.
+    // that launches a browser; headless runs launch nothing. Only web pages (http, https) and
+    // store pages (market) are opened: any other address is logged as refused and dropped.
     static void OpenURL(const std::string& url);
+    static bool IsOpenableURL(const std::string& url);
     static const std::string& lastOpenedURL() { return lastURL_; }
     static void SetURLOpener(std::function<void(const std::string&)> opener) {
         urlOpener_ = std::move(opener);
     }
-
-    // Set by whoever knows (the frontend, a test); assumed reachable until told otherwise.
-    static inline bool internetReachable = true;
 
   private:
     static inline bool quitRequested_ = false;

@@ -1,7 +1,6 @@
 #pragma once
-// The pixel decoder for pictures, over stb_image. Header-only on purpose: the platform library
-// does not link stb, so only a program that does (the windowed frontend) includes this and
-// calls InstallStbSpriteDecoder() once at start.
+// The pixel decoder for pictures, over stb_image. Headless runs read only picture sizes, so
+// only a program that draws (the windowed frontend) calls InstallStbSpriteDecoder() at start.
 #include <stb/stb_image.h>
 
 #include <climits>
