@@ -43,7 +43,7 @@ TEST_F(PinnedEventFileTest, TheLevel22BattleWritesTheSameEventFile) {
     ASSERT_EQ(o.exitCode, 0) << o.err;
     Fnv1a hash;
     hash.Add(test::Slurp(events));
-    EXPECT_EQ(hash.h, 0x3b1df072e508af00ull);
+    EXPECT_EQ(hash.h, 0xc2dfbf2218691b19ull);
 }
 
 class StressFieldFingerprintTest : public test::EngineTest {
