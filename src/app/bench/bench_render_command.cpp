@@ -13,6 +13,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/quality_settings.h"
 
 namespace sf {
 namespace {
@@ -57,6 +58,8 @@ CLI::App* AddBenchRenderCommand(CLI::App& app, BenchRenderOptions& o) {
         ->capture_default_str();
     cmd->add_flag("--still", o.still, "draw the battle scene's set-up screen instead");
     cmd->add_option("--screenshot", o.screenshot, "write the last frame to this PNG file");
+    cmd->add_option("--quality", o.quality, "graphics quality level (0 lowest); default: the game's")
+        ->check(CLI::Range(0, static_cast<int>(std::size(kQualityLevels)) - 1));
     return cmd;
 }
 
@@ -80,6 +83,7 @@ int RunBenchRender(const BenchRenderOptions& o) {
     OpenScratchPrefs();
     Screen::width = width;
     Screen::height = height;
+    if (o.quality >= 0) QualitySettings::SetQualityLevel(o.quality, true);
     if (o.still) {
         SceneManager::LoadSceneNow("Game");
         RunHeadless(30);
@@ -121,9 +125,10 @@ int RunBenchRender(const BenchRenderOptions& o) {
     simMs /= o.frames;
     drawMs /= o.frames;
     std::printf(
-        "{\"units\":%d,\"size\":\"%dx%d\",\"frames\":%d,\"still\":%s,\"fps\":%.1f,"
-        "\"sim_ms\":%.3f,\"draw_ms\":%.3f}\n",
+        "{\"units\":%d,\"size\":\"%dx%d\",\"frames\":%d,\"still\":%s,\"quality\":%d,"
+        "\"fps\":%.1f,\"sim_ms\":%.3f,\"draw_ms\":%.3f}\n",
         o.still ? 0 : 2 * o.units, width, height, o.frames, o.still ? "true" : "false",
+        QualitySettings::GetQualityLevel(),
         1000.0 / (simMs + drawMs), simMs, drawMs);
     int status = 0;
     if (!o.screenshot.empty()) {

@@ -15,6 +15,7 @@ struct BenchRenderOptions {
     int frames = 300;
     bool still = false;      // the battle scene's set-up screen instead of the field
     std::string screenshot;  // the last frame, when given
+    int quality = -1;        // graphics quality level; -1 keeps the default
 };
 
 CLI::App* AddBenchRenderCommand(CLI::App& app, BenchRenderOptions& options);

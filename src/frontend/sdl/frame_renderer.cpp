@@ -14,8 +14,10 @@
 namespace sf {
 
 float FrameRenderer::SupersampleFor(int antiAliasing) {
-    if (antiAliasing >= 4) return 2.0f;
-    if (antiAliasing >= 2) return 1.5f;
+    // Figures and the ground layer smooth their own edges once, when their pictures are made;
+    // the top settings also draw the whole scene larger.
+    if (antiAliasing >= 8) return 2.0f;
+    if (antiAliasing >= 4) return 1.5f;
     return 1.0f;
 }
 

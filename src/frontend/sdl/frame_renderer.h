@@ -14,7 +14,7 @@ namespace sf {
 class FrameRenderer {
   public:
     // Draws into the renderer's target of `width` × `height` pixels. The scene is drawn
-    // larger and scaled down when the quality setting asks for anti-aliasing.
+    // larger and scaled down when the quality setting asks for much anti-aliasing.
     void Draw(SDL_Renderer* renderer, int width, int height);
     // Before the renderer it drew with is destroyed.
     void ReleaseTextures();

@@ -11,10 +11,18 @@
 #include <vector>
 
 #include "frontend/sdl/render_view.h"
+#include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/render/mesh_renderer.h"
 
 namespace sf {
+
+// The component as a T when it is exactly one: a pointer comparison, where a dynamic cast on
+// every component of every object each frame would cost more than the drawing.
+template <class T>
+T* Exactly(Component* c) {
+    return &c->GetClass() == &T::StaticClass() ? static_cast<T*>(c) : nullptr;
+}
 
 struct Lighting {
     glm::vec3 towardsLight{0.0f};

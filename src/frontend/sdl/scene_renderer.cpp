@@ -16,11 +16,13 @@
 #include "platform/render/quality_settings.h"
 #include "platform/render/render_settings.h"
 #include "platform/ui/slider.h"
+#include "platform/anim/animator.h"
 
 namespace sf {
 namespace {
 
 constexpr uint32_t kTransient = 0xFFFFFFFFu;
+constexpr uint32_t kFigure = 0xFFFFFFFEu;
 constexpr float kFlashSeconds = 0.16f;
 constexpr float kShadowAlpha = 0.42f;
 
@@ -93,54 +95,70 @@ void SceneRenderer::Draw(SDL_Renderer* r, int w, int h) {
     lighting_ = CurrentLighting();
     if (oldLight != lighting_.key)
         for (ScenePart& p : parts_) p.detail = -1;  // relight everything
+    figures_.BeginFrame(frame_);
     Gather(view);
-    ground_.Draw(r, view, lighting_, cam->backgroundColor, flats_, flatsKey_);
-    stats_.groundRedrawn = ground_.redrawnLastFrame();
-    Shadows(r, view);
+    figures_.Finish(r, view, lighting_, shadows_);
     Particles(view);
     Order(view);
+
+    // A frame in which nothing moves is the last one again: one copy.
+    const bool still = moving_.empty() && bars_.empty() && shadows_.empty() && !stats_.rebuilt;
+    if (!still) sceneKey_ = 0;
+    if (still && EnsureSceneCache(r, w, h)) {
+        uint64_t key = Mix(Mix(Mix(stillKey_, flatsKey_), lighting_.key), cam->backgroundColor);
+        key = Mix(key, view.key);
+        if (key != sceneKey_) {
+            SDL_Texture* target = SDL_GetRenderTarget(r);
+            SDL_SetRenderTarget(r, scene_);
+            DrawLayers(r, view, cam->backgroundColor);
+            SDL_SetRenderTarget(r, target);
+            sceneKey_ = key;
+        } else {
+            stats_.reused = true;
+        }
+        SDL_SetTextureBlendMode(scene_, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(r, scene_, nullptr, nullptr);
+        return;
+    }
+    DrawLayers(r, view, cam->backgroundColor);
+}
+
+void SceneRenderer::DrawLayers(SDL_Renderer* r, const RenderView& view,
+                               const glm::vec4& background) {
+    ground_.Draw(r, view, lighting_, background, flats_, flatsKey_);
+    stats_.groundRedrawn = ground_.redrawnLastFrame();
+    Shadows(r, view);
     Emit(r);
     DrawWorldBars(r, view, bars_);
 }
 
-SceneRenderer::Figure* SceneRenderer::FigureOf(Object& o) {
-    for (Transform* t = &o.transform(); t; t = t->parent()) {
-        Object& candidate = t->gameObject();
-        Animator* a = candidate.GetComponent<Animator>();
-        if (!a) continue;
-        Figure& f = figures_[&candidate];
-        if (f.object.get() != &candidate) {  // a new figure (or a new one at an old address)
-            f = Figure{};
-            f.object = &candidate;
-            const glm::vec3 p = candidate.transform().position();
-            f.phase = std::fmod(std::abs(p.x * 0.37f + p.z * 0.61f), 1.0f);
-        }
-        if (f.seenFrame != frame_) {
-            f.seenFrame = frame_;
-            f.world = candidate.transform().localToWorldMatrix();
-            f.toLocal = glm::inverse(f.world);
-            const AnimatorStateInfo info = a->GetCurrentAnimatorStateInfo(0);
-            f.state = info.name;
-            f.normalizedTime = info.normalizedTime;
-            f.flashing = Time::time < f.flashUntil;
-        }
-        return &f;
+bool SceneRenderer::EnsureSceneCache(SDL_Renderer* r, int w, int h) {
+    if (sceneOwner_ != r) {
+        if (scene_ && sceneOwner_) SDL_DestroyTexture(scene_);
+        scene_ = nullptr;
+        sceneOwner_ = r;
     }
-    return nullptr;
+    if (scene_ && sceneW_ == w && sceneH_ == h) return true;
+    if (scene_) SDL_DestroyTexture(scene_);
+    scene_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    sceneW_ = w;
+    sceneH_ = h;
+    sceneKey_ = 0;
+    return scene_ != nullptr;
 }
 
-glm::mat4 SceneRenderer::ModelOf(const MeshRenderer& mr, Figure* fig, glm::vec4& color) const {
+void SceneRenderer::ReleaseTextures() {
+    ground_.ReleaseTextures();
+    figures_.ReleaseTextures();
+    if (scene_) SDL_DestroyTexture(scene_);
+    scene_ = nullptr;
+    sceneOwner_ = nullptr;
+    sceneKey_ = 0;
+}
+
+glm::mat4 SceneRenderer::ModelOf(const MeshRenderer& mr) {
     glm::mat4 model = mr.transform().localToWorldMatrix();
     if (mr.center != glm::vec3(0.0f)) model = model * glm::translate(glm::mat4(1.0f), mr.center);
-    color = mr.material.color;
-    if (!fig) return model;
-    const glm::mat4 local = fig->toLocal * model;
-    const FigureMotion motion{fig->state, fig->normalizedTime, fig->phase};
-    model = fig->world * PoseOf(LimbOf(glm::vec3(local[3])), motion) * local;
-    if (fig->flashing) {
-        const float left = (fig->flashUntil - Time::time) / kFlashSeconds;
-        color = glm::vec4(glm::mix(glm::vec3(color), glm::vec3(1.0f), 0.7f * left), color.a);
-    }
     return model;
 }
 
@@ -149,68 +167,11 @@ void SceneRenderer::Gather(const RenderView& view) {
     visible_.clear();
     bars_.clear();
     shadows_.clear();
+    effects_.clear();
     flatsKey_ = 1469598103934665603ull;
-    const Camera* cam = Camera::main();
-    for (Object* o : World::Objects()) {
-        if (!o->activeInHierarchy()) continue;
-        if (!(cam->cullingMask & (1 << (o->layer() & 31)))) continue;
-        if (Slider* s = o->GetComponent<Slider>(); s && s->enabled()) {
-            WorldBar bar;
-            if (WorldBarOf(*s, bar)) {
-                bars_.push_back(bar);
-                if (Figure* f = FigureOf(*o)) {
-                    const float value = s->value();
-                    if (f->lastHealth >= 0.0f && value < f->lastHealth - 1e-4f)
-                        f->flashUntil = Time::time + kFlashSeconds;
-                    f->lastHealth = value;
-                }
-            }
-        }
-        MeshRenderer* mr = o->GetComponent<MeshRenderer>();
-        if (!mr || !mr->enabled()) continue;
-        ++stats_.shapes;
-
-        auto found = partOf_.find(mr);
-        uint32_t slot;
-        if (found == partOf_.end() || parts_[found->second].renderer.get() != mr) {
-            if (found != partOf_.end()) partOf_.erase(found);
-            if (freeParts_.empty()) {
-                slot = static_cast<uint32_t>(parts_.size());
-                parts_.emplace_back();
-            } else {
-                slot = freeParts_.back();
-                freeParts_.pop_back();
-            }
-            const uint32_t generation = parts_[slot].generation + 1;
-            parts_[slot] = ScenePart{};
-            parts_[slot].generation = generation;
-            parts_[slot].renderer = mr;
-            parts_[slot].key = mr;
-            partOf_[mr] = slot;
-        } else {
-            slot = found->second;
-        }
-        ScenePart& part = parts_[slot];
-        part.seenFrame = frame_;
-        Figure* fig = FigureOf(*o);
-        glm::vec4 color;
-        const glm::mat4 model = ModelOf(*mr, fig, color);
-        if (LiesOnGround(*mr, model)) {
-            flats_.push_back({mr, model, color});
-            flatsKey_ = Mix(Mix(Mix(Mix(flatsKey_, mr), model), color), mr->mesh);
-            part.moved = false;
-            continue;
-        }
-        UpdatePart(part, *mr, model, color, view);
-        if (part.screen.empty() || part.projectedFor != view.key) continue;  // outside the view
-        visible_.push_back(slot);
-        if (fig && fig->shadowFrame != frame_) {  // one shadow per figure, under its feet
-            fig->shadowFrame = frame_;
-            const glm::vec3 at = glm::vec3(fig->world[3]);
-            const float scale = glm::length(glm::vec3(fig->world[0]));
-            shadows_.push_back({at.x, at.y, at.z, 0.6f * scale});
-        }
-    }
+    const uint32_t mask = static_cast<uint32_t>(Camera::main()->cullingMask);
+    for (Object* o : World::Objects())
+        if (!o->parent()) Visit(*o, view, mask);
     // Shapes gone from the scene free their slots.
     for (uint32_t i = 0; i < parts_.size(); ++i) {
         ScenePart& p = parts_[i];
@@ -223,8 +184,69 @@ void SceneRenderer::Gather(const RenderView& view) {
             freeParts_.push_back(i);
         }
     }
-    for (auto it = figures_.begin(); it != figures_.end();)
-        it = it->second.seenFrame + 2 < frame_ ? figures_.erase(it) : std::next(it);
+}
+
+void SceneRenderer::Visit(Object& o, const RenderView& view, uint32_t mask) {
+    if (!o.activeInHierarchy()) return;
+    MeshRenderer* mr = nullptr;
+    Slider* slider = nullptr;
+    const Animator* animator = nullptr;
+    for (const auto& c : o.components()) {
+        if (auto* m = Exactly<MeshRenderer>(c.get())) mr = mr ? mr : m;
+        else if (auto* s = Exactly<Slider>(c.get())) slider = slider ? slider : s;
+        else if (auto* a = Exactly<Animator>(c.get())) animator = animator ? animator : a;
+        else if (auto* e = Exactly<ParticleSystem>(c.get()); e && e->enabled())
+            effects_.push_back(e);
+    }
+    if (animator) {  // a figure: drawn whole, as one picture
+        figures_.Collect(o, *animator, mask, bars_, effects_);
+        return;
+    }
+    if (mask & (1u << (o.layer() & 31))) {
+        if (slider && slider->enabled()) {
+            WorldBar bar;
+            if (WorldBarOf(*slider, bar)) bars_.push_back(bar);
+        }
+        if (mr && mr->enabled()) AddShape(*mr, view);
+    }
+    for (Object* child : o.children()) Visit(*child, view, mask);
+}
+
+void SceneRenderer::AddShape(MeshRenderer& mr, const RenderView& view) {
+    ++stats_.shapes;
+    auto found = partOf_.find(&mr);
+    uint32_t slot;
+    if (found == partOf_.end() || parts_[found->second].renderer.get() != &mr) {
+        if (found != partOf_.end()) partOf_.erase(found);
+        if (freeParts_.empty()) {
+            slot = static_cast<uint32_t>(parts_.size());
+            parts_.emplace_back();
+        } else {
+            slot = freeParts_.back();
+            freeParts_.pop_back();
+        }
+        const uint32_t generation = parts_[slot].generation + 1;
+        parts_[slot] = ScenePart{};
+        parts_[slot].generation = generation;
+        parts_[slot].renderer = &mr;
+        parts_[slot].key = &mr;
+        partOf_[&mr] = slot;
+    } else {
+        slot = found->second;
+    }
+    ScenePart& part = parts_[slot];
+    part.seenFrame = frame_;
+    const glm::vec4 color = mr.material.color;
+    const glm::mat4 model = ModelOf(mr);
+    if (LiesOnGround(mr, model)) {
+        flats_.push_back({&mr, model, color});
+        flatsKey_ = Mix(Mix(Mix(Mix(flatsKey_, &mr), model), color), mr.mesh);
+        part.moved = false;
+        return;
+    }
+    UpdatePart(part, mr, model, color, view);
+    if (part.screen.empty() || part.projectedFor != view.key) return;  // outside the view
+    visible_.push_back(slot);
 }
 
 void SceneRenderer::UpdatePart(ScenePart& p, const MeshRenderer& mr, const glm::mat4& model,
@@ -260,31 +282,44 @@ void SceneRenderer::UpdatePart(ScenePart& p, const MeshRenderer& mr, const glm::
 }
 
 void SceneRenderer::Particles(const RenderView& view) {
-    // Particles have no positions of their own: a puff of quads around the effect's object.
-    transient_.triangles.clear();
-    for (ParticleSystem* ps : World::FindObjectsOfType<ParticleSystem>()) {
-        const int count = std::min(ps->particleCount(), 40);
+    // Particles have no positions of their own: a puff of small squares facing the eye around
+    // the effect's object, scattered the same way every frame for the same place.
+    constexpr int kMost = 12;
+    transient_.screen.clear();
+    for (const ParticleSystem* ps : effects_) {
+        const int count = std::min(ps->particleCount(), kMost);
         if (count <= 0) continue;
         const glm::vec3 at = ps->transform().position();
         const float spread = std::max(0.3f, ps->startSize);
-        const float s = std::clamp(ps->startSize * 0.15f, 0.05f, 0.6f);
+        if (view.Outside(at, spread * 1.5f)) continue;
+        const float size = std::clamp(ps->startSize * 0.3f, 0.1f, 1.2f);
         uint32_t h =
             static_cast<uint32_t>(static_cast<int32_t>(std::floor(at.x * 7.0f))) * 73856093u ^
             static_cast<uint32_t>(static_cast<int32_t>(std::floor(at.z * 7.0f))) * 19349663u;
-        const glm::vec3 right = view.right * s, up = view.up * s;
-        const glm::vec3 n = -view.forward;
+        auto next = [&h] {
+            h = h * 1664525u + 1013904223u;
+            return static_cast<float>(h >> 8) / 16777216.0f - 0.5f;
+        };
         for (int i = 0; i < count; ++i) {
-            auto next = [&h] {
-                h = h * 1664525u + 1013904223u;
-                return static_cast<float>(h >> 8) / 16777216.0f - 0.5f;
-            };
             const glm::vec3 p = at + glm::vec3(next(), next() + 0.5f, next()) * spread;
-            transient_.triangles.push_back({{p - right - up, p + right - up, p + right + up}, n, ps->startColor});
-            transient_.triangles.push_back({{p - right - up, p + right + up, p - right + up}, n, ps->startColor});
+            const glm::vec3 c = glm::vec3(view.view * glm::vec4(p, 1.0f));
+            const float depth = -c.z;
+            if (depth < view.nearZ || depth > view.farZ) continue;
+            const SDL_Vertex centre = ProjectCorner(view, c, ps->startColor);
+            const float half = 0.5f * std::max(1.5f, view.PixelsAt(size, depth));
+            ScreenTriangle t;
+            t.depth = depth;
+            t.corners = 4;
+            t.translucent = ps->startColor.a < 0.999f;
+            const float dx[4] = {-half, half, half, -half}, dy[4] = {-half, -half, half, half};
+            for (int k = 0; k < 4; ++k) {
+                t.v[k] = centre;
+                t.v[k].position.x += dx[k];
+                t.v[k].position.y += dy[k];
+            }
+            transient_.screen.push_back(t);
         }
     }
-    transient_.twoSided = true;
-    ProjectPart(transient_, view);
 }
 
 void SceneRenderer::Order(const RenderView& view) {
@@ -315,6 +350,8 @@ void SceneRenderer::Order(const RenderView& view) {
     }
     for (uint32_t k = 0; k < transient_.screen.size(); ++k)
         if (transient_.screen[k].corners) moving_.push_back({transient_.screen[k].depth, kTransient, k});
+    const auto& drawn = figures_.drawn();
+    for (uint32_t k = 0; k < drawn.size(); ++k) moving_.push_back({drawn[k].depth, kFigure, k});
     std::sort(moving_.begin(), moving_.end(), farFirst);
     order_.resize(still_.size() + moving_.size());
     std::merge(still_.begin(), still_.end(), moving_.begin(), moving_.end(), order_.begin(),
@@ -333,6 +370,11 @@ void SceneRenderer::Emit(SDL_Renderer* r) {
         vertices_.clear();
     };
     for (const Key& k : order_) {
+        if (k.part == kFigure) {
+            flush();
+            figures_.Draw(r, figures_.drawn()[k.triangle]);
+            continue;
+        }
         const ScenePart& p = k.part == kTransient ? transient_ : parts_[k.part];
         const ScreenTriangle& t = p.screen[k.triangle];
         if (t.translucent != translucent) {

@@ -9,14 +9,15 @@
 // moved is rebuilt and sorted, then merged with the rest. Shapes outside the view are skipped,
 // and small round shapes are drawn with fewer segments (see scene_parts.h).
 //
-// Figures (objects with an animator) get the motion of unit_pose.h and a short white flash
-// when their health bar drops.
+// Figures (objects with an animator: the units) are drawn by figure_layer.h, one picture each,
+// in the same far-to-near order.
 #include <SDL2/SDL.h>
 #include <glm/glm.hpp>
 
 #include <unordered_map>
 #include <vector>
 
+#include "frontend/sdl/figure_layer.h"
 #include "frontend/sdl/ground_layer.h"
 #include "frontend/sdl/health_bars.h"
 #include "frontend/sdl/render_view.h"
@@ -27,9 +28,14 @@ namespace sf {
 
 class Animator;
 class Object;
+class ParticleSystem;
 
 class SceneRenderer {
   public:
+    SceneRenderer() = default;
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+    ~SceneRenderer() { ReleaseTextures(); }
     struct Stats {
         size_t shapes = 0;    // mesh renderers seen
         size_t drawn = 0;     // inside the view
@@ -37,34 +43,27 @@ class SceneRenderer {
         size_t triangles = 0;
         bool groundRedrawn = false;
         bool orderRebuilt = false;  // the still shapes were sorted again
+        bool reused = false;        // nothing moved: the last frame's scene was copied
     };
 
     // Draws into the current target of `w` × `h` pixels.
     void Draw(SDL_Renderer* renderer, int w, int h);
     const Stats& stats() const { return stats_; }
-    void ReleaseTextures() { ground_.ReleaseTextures(); }
+    void ReleaseTextures();
+    const FigureLayer& figures() const { return figures_; }
 
   private:
-    struct Figure {
-        Ref<Object> object;
-        uint32_t seenFrame = 0;
-        glm::mat4 world{1.0f}, toLocal{1.0f};
-        float phase = 0.0f;
-        float lastHealth = -1.0f;
-        float flashUntil = -1.0f;
-        bool flashing = false;
-        uint32_t shadowFrame = 0;
-        std::string_view state;
-        float normalizedTime = 0.0f;
-    };
     struct Key {
         float depth;
         uint32_t part, triangle;
     };
 
+    void DrawLayers(SDL_Renderer* r, const RenderView& view, const glm::vec4& background);
+    bool EnsureSceneCache(SDL_Renderer* r, int w, int h);
     void Gather(const RenderView& view);
-    Figure* FigureOf(Object& o);
-    glm::mat4 ModelOf(const MeshRenderer& mr, Figure* figure, glm::vec4& color) const;
+    void Visit(Object& o, const RenderView& view, uint32_t cullingMask);
+    void AddShape(MeshRenderer& mr, const RenderView& view);
+    static glm::mat4 ModelOf(const MeshRenderer& mr);
     void UpdatePart(ScenePart& part, const MeshRenderer& mr, const glm::mat4& model,
                     const glm::vec4& color, const RenderView& view);
     void Order(const RenderView& view);
@@ -81,7 +80,7 @@ class SceneRenderer {
     std::vector<ScenePart> parts_;
     std::vector<uint32_t> freeParts_;
     std::unordered_map<const MeshRenderer*, uint32_t> partOf_;
-    std::unordered_map<const Object*, Figure> figures_;
+    FigureLayer figures_;
     std::vector<uint32_t> visible_;
     ScenePart transient_;  // particles, rebuilt every frame
 
@@ -90,7 +89,12 @@ class SceneRenderer {
     std::vector<SDL_Vertex> vertices_;
     std::vector<WorldBar> bars_;
     std::vector<glm::vec4> shadows_;  // x, y, z, radius
+    std::vector<const ParticleSystem*> effects_;
     Stats stats_;
+    SDL_Renderer* sceneOwner_ = nullptr;
+    SDL_Texture* scene_ = nullptr;  // the last still frame
+    int sceneW_ = 0, sceneH_ = 0;
+    uint64_t sceneKey_ = 0;
 };
 
 }  // namespace sf

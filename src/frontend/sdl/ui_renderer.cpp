@@ -39,6 +39,9 @@ UIRenderer::~UIRenderer() {
 void UIRenderer::ReleaseTextures() {
     for (auto& [key, entry] : textures_) SDL_DestroyTexture(entry.second);
     textures_.clear();
+    for (auto& [key, entry] : sized_)
+        if (entry.second) SDL_DestroyTexture(entry.second);
+    sized_.clear();
     owner_ = nullptr;
     text_.ReleaseTextures();
 }
@@ -61,6 +64,63 @@ SDL_Texture* UIRenderer::TextureOf(SDL_Renderer* r, const SpritePtr& sprite) {
     return tex;
 }
 
+SDL_Texture* UIRenderer::SizedTextureOf(SDL_Renderer* r, const SpritePtr& sprite, int w, int h) {
+    constexpr size_t kMostSizes = 512;
+    if (!sprite || !sprite->hasPixels() || w <= 0 || h <= 0 || w > 4096 || h > 4096)
+        return nullptr;
+    if (owner_ != r) {
+        ReleaseTextures();
+        owner_ = r;
+    }
+    const auto key = std::make_tuple(sprite.get(), w, h);
+    if (auto it = sized_.find(key); it != sized_.end()) return it->second.second;
+    if (sized_.size() >= kMostSizes) {  // sizes that keep changing: start over
+        for (auto& [k, entry] : sized_)
+            if (entry.second) SDL_DestroyTexture(entry.second);
+        sized_.clear();
+    }
+    // Each pixel averages a grid of bilinear taps over its footprint in the picture, weighting
+    // colour by coverage so transparent edges do not darken.
+    const int sw = sprite->width, sh = sprite->height;
+    const int tx = std::clamp((sw + w - 1) / w, 1, 8), ty = std::clamp((sh + h - 1) / h, 1, 8);
+    const auto& src = sprite->pixels;
+    auto texel = [&](int x, int y, int c) {
+        x = std::clamp(x, 0, sw - 1);
+        y = std::clamp(y, 0, sh - 1);
+        return static_cast<float>(src[(static_cast<size_t>(y) * sw + x) * 4 + c]);
+    };
+    std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float sum[3] = {0, 0, 0}, alpha = 0;
+            for (int j = 0; j < ty; ++j)
+                for (int i = 0; i < tx; ++i) {
+                    const float u = (x + (i + 0.5f) / tx) * sw / w - 0.5f;
+                    const float v = (y + (j + 0.5f) / ty) * sh / h - 0.5f;
+                    const int x0 = static_cast<int>(std::floor(u)), y0 = static_cast<int>(std::floor(v));
+                    const float fx = u - x0, fy = v - y0;
+                    const float wts[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
+                    const int xs[4] = {x0, x0 + 1, x0, x0 + 1}, ys[4] = {y0, y0, y0 + 1, y0 + 1};
+                    for (int k = 0; k < 4; ++k) {
+                        const float a = texel(xs[k], ys[k], 3) * wts[k];
+                        for (int c = 0; c < 3; ++c) sum[c] += texel(xs[k], ys[k], c) * a;
+                        alpha += a;
+                    }
+                }
+            uint8_t* q = &out[(static_cast<size_t>(y) * w + x) * 4];
+            for (int c = 0; c < 3; ++c)
+                q[c] = static_cast<uint8_t>(alpha > 0 ? std::clamp(sum[c] / alpha, 0.0f, 255.0f) : 0);
+            q[3] = static_cast<uint8_t>(std::clamp(alpha / (tx * ty), 0.0f, 255.0f) + 0.5f);
+        }
+    SDL_Texture* tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (tex) {
+        SDL_UpdateTexture(tex, nullptr, out.data(), w * 4);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    }
+    sized_[key] = {sprite, tex};
+    return tex;
+}
+
 void UIRenderer::DrawPicture(SDL_Renderer* r, const SpritePtr& sprite, const SDL_FRect& box,
                              const Color& color, const SDL_FRect* srcFraction) {
     SDL_Texture* tex = TextureOf(r, sprite);
@@ -76,9 +136,19 @@ void UIRenderer::DrawPicture(SDL_Renderer* r, const SpritePtr& sprite, const SDL
                            std::max(1, static_cast<int>(srcFraction->w * sprite->width)),
                            std::max(1, static_cast<int>(srcFraction->h * sprite->height))};
         SDL_RenderCopyF(r, tex, &src, &box);
-    } else {
-        SDL_RenderCopyF(r, tex, nullptr, &box);
+        return;
     }
+    const int w = static_cast<int>(std::lround(box.w)), h = static_cast<int>(std::lround(box.h));
+    if (w != sprite->width || h != sprite->height) {
+        if (SDL_Texture* sized = SizedTextureOf(r, sprite, w, h)) {
+            SDL_SetTextureColorMod(sized, Byte(color.r), Byte(color.g), Byte(color.b));
+            SDL_SetTextureAlphaMod(sized, Byte(color.a));
+            const SDL_Rect at{static_cast<int>(std::lround(box.x)), static_cast<int>(std::lround(box.y)), w, h};
+            SDL_RenderCopy(r, sized, nullptr, &at);
+            return;
+        }
+    }
+    SDL_RenderCopyF(r, tex, nullptr, &box);
 }
 
 // A pie from the box's middle, turning from the fill origin.

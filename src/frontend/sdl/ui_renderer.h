@@ -1,11 +1,13 @@
 #pragma once
 // Draws the interface over the scene: the canvases' draw list, then the immediate-mode boxes.
-// Pictures with pixels become textures (kept per picture); without pixels an image is a
-// rectangle of its colour.
+// Pictures with pixels become textures (kept per picture, and per size drawn: resampled once
+// with smooth filtering, then copied pixel for pixel); without pixels an image is a rectangle
+// of its colour.
 #include <SDL2/SDL.h>
 
 #include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "frontend/sdl/text_renderer.h"
@@ -29,10 +31,13 @@ class UIRenderer {
     void DrawRadial(SDL_Renderer* r, const UIDrawItem& item, const SDL_FRect& box,
                     const Color& color);
     SDL_Texture* TextureOf(SDL_Renderer* r, const SpritePtr& sprite);
+    // The picture resampled to w × h (kept), so drawing it is a plain copy.
+    SDL_Texture* SizedTextureOf(SDL_Renderer* r, const SpritePtr& sprite, int w, int h);
 
     std::vector<UIDrawItem> items_;
     std::map<const Sprite*, std::pair<SpritePtr, SDL_Texture*>>
         textures_;  // the pointer keeps its key alive
+    std::map<std::tuple<const Sprite*, int, int>, std::pair<SpritePtr, SDL_Texture*>> sized_;
     SDL_Renderer* owner_ = nullptr;
     TextRenderer text_;
 };
