@@ -57,7 +57,7 @@ class LoopbackHttpServer {
     std::string Url(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(port_) + path;
     }
-    // How many requests asked for `path` so far.
+    // How many requests asked for `path` (any query) so far.
     int Hits(const std::string& path) {
         std::lock_guard<std::mutex> lock(mutex_);
         return hits_[path];
@@ -84,6 +84,7 @@ class LoopbackHttpServer {
         const size_t sp = request.find(' ');
         if (sp != std::string::npos)
             path = request.substr(sp + 1, request.find(' ', sp + 1) - sp - 1);
+        path = path.substr(0, path.find('?'));  // replies and hits go by path, not query
         Reply reply{404, "<html><body>Not Found</body></html>", "text/html"};
         {
             std::lock_guard<std::mutex> lock(mutex_);
