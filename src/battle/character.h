@@ -65,16 +65,16 @@ class Character : public Component {
     template <class R>
     void Describe(R& r) {
         r("UnitType", UnitType);
-        r("lives", lives);
-        r("damage", damage);
-        r("minAttackDistance", minAttackDistance);
+        r("lives", lives).AtLeast(0);
+        r("damage", damage).AtLeast(0);
+        r("minAttackDistance", minAttackDistance).AtLeast(0);
         r("dieParticles", dieParticles);
         r("castleAttackPosition", castleAttackPosition);
         r("wizard", wizard);
         r("spawnEffect", spawnEffect);
         r("skeleton", skeleton);
-        r("skeletonAmount", skeletonAmount);
-        r("newSkeletonsWaitTime", newSkeletonsWaitTime);
+        r("skeletonAmount", skeletonAmount).AtLeast(0);
+        r("newSkeletonsWaitTime", newSkeletonsWaitTime).AtLeast(0);
         r("agent", agent);
         r("_goldCollector", _goldCollector);
         r("_collectedGold", _collectedGold);
@@ -85,8 +85,8 @@ class Character : public Component {
         r("_goldMiningSounds", _goldMiningSounds);
         r("_skeletonSpawnPos", _skeletonSpawnPos);
         r("_useEnemyMaterials", _useEnemyMaterials, true);
-        r("defenseRange", defenseRange, 50.0f);
-        r("_aiRefresh", _aiRefresh, 0.444f);
+        r("defenseRange", defenseRange, 50.0f).AtLeast(0);
+        r("_aiRefresh", _aiRefresh, 0.444f).AtLeast(0);
         r.Method("OnAttackStart", &Character::OnAttackStart);
         r.Method("DelayedAttackStart", &Character::DelayedAttackStart);
         r.Method("SetIsEnemy", &Character::SetIsEnemy);

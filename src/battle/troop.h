@@ -18,10 +18,10 @@ struct Troop {
     template <class R>
     void Describe(R& r) {
         r("deployableTroops", deployableTroops);
-        r("troopCosts", troopCosts);
+        r("troopCosts", troopCosts).AtLeast(0);
         r("buttonImage", buttonImage);
         r("button", button);
-        r("buildTime", buildTime);
+        r("buildTime", buildTime).AtLeast(0);
     }
 };
 

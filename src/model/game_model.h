@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "model/game_event.h"
+#include "platform/core/enum_limits.h"
 #include "platform/core/object.h"
 
 namespace sf {
 
 enum class TacticTypes : int32_t { Defend = 0, Attack = 1 };
+SF_ENUM_LIMITS(TacticTypes, Defend, Attack);
 
 class GoldResource;
 struct LocationInfo;

@@ -3,6 +3,7 @@
 // The computer opponent trains from this table; the player's prices are set per scene.
 #include <map>
 #include <string>
+#include "platform/core/enum_limits.h"
 
 namespace sf {
 
@@ -25,6 +26,7 @@ enum class UnitTypes : int32_t {
     Random = 15,
     Skeleton = 16,
 };
+SF_ENUM_LIMITS(UnitTypes, GoldMiner, Skeleton);
 
 const char* UnitTypeName(UnitTypes t);
 // The kind named `name` (as in UnitTypeName); false when there is none.

@@ -24,7 +24,8 @@ void EventLog::Write(const std::string& event, nlohmann::json fields) {
     line["t"] = std::round(Time::time * 1000.0) / 1000.0;
     line["event"] = event;
     for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = *it;
-    const std::string text = line.dump();
+    // Text fields are valid UTF-8 by now; should one slip through, it is mended, not thrown.
+    const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     std::fprintf(file_, "%s\n", text.c_str());
 }
 

@@ -43,7 +43,7 @@ class Animator : public Component {
     void Describe(R& r) {
         r("controller", controller);
         r("controllerPath", controllerPath);
-        r("speed", speed, 1.0f);
+        r("speed", speed, 1.0f).AtLeast(0);
     }
 
     ~Animator() override;

@@ -185,7 +185,8 @@ AnimatorControllerPtr AnimatorController::Load(std::string_view path, std::strin
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(ss.str());
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // Also a number beyond a double's range, which the parser reports as out of range.
         err = fmt::format("animator controller {}: malformed JSON: {}", file, e.what());
         return nullptr;
     }

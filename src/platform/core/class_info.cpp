@@ -1,8 +1,21 @@
 #include "platform/core/class_info.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 namespace sf {
+
+std::string FieldInfo::CheckLimits(const nlohmann::json& value) const {
+    if (!value.is_number()) return {};
+    const double v = value.get<double>();
+    if (v >= min && v <= max) return {};
+    if (max == std::numeric_limits<double>::infinity())
+        return fmt::format("{} is below the least allowed, {}", value.dump(), min);
+    if (min == -std::numeric_limits<double>::infinity())
+        return fmt::format("{} is above the most allowed, {}", value.dump(), max);
+    return fmt::format("{} is outside {} to {}", value.dump(), min, max);
+}
 
 const FieldInfo* ClassInfo::FindField(std::string_view n) const {
     for (auto& f : fields)

@@ -5,6 +5,7 @@
 //
 //     r("lives", lives);                      // a field
 //     r("_aiRefresh", _aiRefresh, 0.444f);    // a field with its default
+//     r("damage", damage).AtLeast(0);         // a number outside the limits refuses the file
 //     r.Method("SetFightOrder", &GameController::SetFightOrder);
 //
 // Loading from JSON, copying on instantiate and defaults all go through that list.
@@ -12,6 +13,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -50,6 +52,28 @@ struct FieldInfo {
     std::string name;
     std::ptrdiff_t offset;
     const FieldOps* ops;
+    // Limits of a number field, checked when a template sets it.
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+    // Empty when `value` lies within the limits (or is no number), else why it does not.
+    std::string CheckLimits(const nlohmann::json& value) const;
+};
+
+// What a field list's entry returns, so limits can follow it: r("lives", lives).AtLeast(1).
+class FieldLimits {
+  public:
+    explicit FieldLimits(FieldInfo* field = nullptr) : field_(field) {}
+    FieldLimits& AtLeast(double min) {
+        if (field_) field_->min = min;
+        return *this;
+    }
+    FieldLimits& AtMost(double max) {
+        if (field_) field_->max = max;
+        return *this;
+    }
+
+  private:
+    FieldInfo* field_;
 };
 
 struct MethodInfo {
@@ -101,13 +125,14 @@ struct ClassRecorder {
     ClassInfo& info;
     T* proto;
     template <class F>
-    void operator()(const char* name, F& field) {
+    FieldLimits operator()(const char* name, F& field) {
         info.fields.push_back(
             {name, reinterpret_cast<char*>(&field) - reinterpret_cast<char*>(proto), OpsFor<F>()});
+        return FieldLimits(&info.fields.back());
     }
     template <class F, class D>
-    void operator()(const char* name, F& field, const D&) {
-        (*this)(name, field);
+    FieldLimits operator()(const char* name, F& field, const D&) {
+        return (*this)(name, field);
     }
     template <class M>
     void Method(const char* name, M method) {
@@ -119,12 +144,14 @@ struct ClassRecorder {
 struct DefaultsApplier {
     // Plain structs in a field list take the defaults of their own list.
     template <class F>
-    void operator()(const char*, F& field) {
+    FieldLimits operator()(const char*, F& field) {
         if constexpr (requires { field.Describe(*this); }) field.Describe(*this);
+        return FieldLimits();
     }
     template <class F, class D>
-    void operator()(const char*, F& field, const D& def) {
+    FieldLimits operator()(const char*, F& field, const D& def) {
         field = static_cast<F>(def);
+        return FieldLimits();
     }
     template <class M>
     void Method(const char*, M) {}

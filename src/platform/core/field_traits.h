@@ -1,10 +1,12 @@
 #pragma once
 // The value types that may appear in a class's field list, with their JSON form:
-//   numbers, bools, enums (as numbers), text; vec2/vec3/vec4 as arrays (a colour is a vec4,
+//   numbers (finite, and within what the field's type holds), bools, enums (as numbers, within
+//   their EnumLimits), text; vec2/vec3/vec4 as arrays (a colour is a vec4,
 //   [r, g, b] or [r, g, b, a]); quat as Euler degrees [x, y, z]; std::vector of any of these;
 //   Ref<Object> / Ref<SomeComponent> as {"ref": "Child/Path"} (inside the same template, ""
 //   for its root) or {"template": "Units/Archer"} (another template's root), or null;
 //   plain structs with their own Describe as JSON objects.
+#include <cmath>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <limits>
@@ -14,6 +16,7 @@
 
 #include "platform/core/class_info.h"
 #include "platform/core/component.h"
+#include "platform/core/enum_limits.h"
 #include "platform/core/handle.h"
 
 namespace sf {
@@ -42,8 +45,13 @@ struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_
                         i > static_cast<int64_t>(std::numeric_limits<T>::max()))
                         return "number out of range";
             }
-        } else if (!j.is_number()) {
-            return "expected a number";
+        } else {
+            if (!j.is_number()) return "expected a number";
+            // A float field cannot hold 1e39: it would turn into infinity, then NaN.
+            const double d = j.get<double>();
+            if (!std::isfinite(d) ||
+                std::abs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+                return "number out of range";
         }
         v = j.get<T>();
         return {};
@@ -63,9 +71,17 @@ struct FieldTraits<bool> {
 
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
-    static std::string FromJson(const nlohmann::json& j, T& v, FieldContext&) {
+    static std::string FromJson(const nlohmann::json& j, T& v, FieldContext& c) {
         if (!j.is_number_integer()) return "expected an integer";
-        v = static_cast<T>(j.get<int64_t>());
+        std::underlying_type_t<T> raw{};
+        if (!FieldTraits<std::underlying_type_t<T>>::FromJson(j, raw, c).empty())
+            return "number out of range";
+        if constexpr (EnumLimits<T>::known) {
+            if (raw < EnumLimits<T>::min || raw > EnumLimits<T>::max)
+                return "expected a value from " + std::to_string(EnumLimits<T>::min) + " to " +
+                       std::to_string(EnumLimits<T>::max);
+        }
+        v = static_cast<T>(raw);
         return {};
     }
     static void Copy(T& d, const T& s, FieldContext&) { d = s; }
@@ -89,8 +105,12 @@ struct FieldTraits<glm::vec<N, float, glm::defaultp>> {
         if (!j.is_array() || (j.size() != N && !colourWithoutAlpha))
             return "expected an array of " + std::to_string(N) + " numbers";
         for (size_t i = 0; i < j.size(); ++i) {
+            float item = 0.0f;
+            FieldContext none;
             if (!j[i].is_number()) return "expected numbers in the array";
-            v[static_cast<int>(i)] = j[i].get<float>();
+            if (!FieldTraits<float>::FromJson(j[i], item, none).empty())
+                return "number out of range in the array";
+            v[static_cast<int>(i)] = item;
         }
         if (colourWithoutAlpha) v[3] = 1.0f;
         return {};
@@ -202,9 +222,9 @@ struct FieldTraits<T> {
             for (auto& fi : fields)
                 if (fi.name == it.key()) f = &fi;
             if (!f) return "unknown field '" + it.key() + "'";
-            if (auto err = f->ops->fromJson(*it, reinterpret_cast<char*>(&v) + f->offset, c);
-                !err.empty())
-                return "field '" + it.key() + "': " + err;
+            std::string err = f->ops->fromJson(*it, reinterpret_cast<char*>(&v) + f->offset, c);
+            if (err.empty()) err = f->CheckLimits(*it);
+            if (!err.empty()) return "field '" + it.key() + "': " + err;
         }
         return {};
     }

@@ -13,6 +13,12 @@ namespace sf {
 
 enum class LogLevel { Info, Warning, Error };
 
+// `text` with every byte that is not part of valid UTF-8 written as \xNN, so a line quoting a
+// damaged file or path can go anywhere text goes (the event stream is strict JSON). Log lines
+// pass through it on their way to the sinks.
+std::string PrintableText(std::string_view text);
+bool IsValidUtf8(std::string_view text);
+
 class LogSink {
   public:
     virtual ~LogSink() = default;

@@ -26,6 +26,15 @@ std::unordered_map<std::string, Ref<Object>>& Cache() {
     return cache;
 }
 std::vector<std::string> loadStack;  // template paths being loaded, to catch cycles
+// Objects nested in objects, counted through nested templates too: the loader recurses per
+// level, so a very deep file would otherwise run out of stack.
+constexpr int kMaxDepth = 100;
+int depth = 0;
+
+struct DepthGuard {
+    DepthGuard();
+    ~DepthGuard() { --depth; }
+};
 
 struct LoadContext : FieldContext {
     Object* root = nullptr;
@@ -81,11 +90,24 @@ void CheckNodeKeys(const nlohmann::json& j) {
             throw LoadError(fmt::format("unknown key '{}'", it.key()));
 }
 
+constexpr int kLayers = 32;  // a layer is a bit of a 32-bit mask
+
+int Layer(const nlohmann::json& j, int def) {
+    if (!j.contains("layer")) return def;
+    int layer = 0;
+    FieldContext none;
+    if (auto err = FieldTraits<int>::FromJson(j["layer"], layer, none); !err.empty())
+        throw LoadError(fmt::format("'layer': {}", err));
+    if (layer < 0 || layer >= kLayers)
+        throw LoadError(fmt::format("'layer': {} is not a layer (0 to {})", layer, kLayers - 1));
+    return layer;
+}
+
 void ApplyNodeProperties(Object& o, const nlohmann::json& j) {
     CheckNodeKeys(j);
     o.SetName(Get<std::string>(j, "name", o.name()));
     o.SetTag(Get<std::string>(j, "tag", o.tag()));
-    o.SetLayer(Get<int>(j, "layer", o.layer()));
+    o.SetLayer(Layer(j, o.layer()));
     o.SetActive(Get<bool>(j, "active", o.activeSelf()));
     auto& t = o.transform();
     t.SetLocalPosition(Vec3(j, "position", t.localPosition()));
@@ -107,8 +129,16 @@ Object* LoadNested(std::string_view path, std::string& err);
 namespace {
 
 // `root` receives the first object made, so a failure further down can destroy the lot.
+DepthGuard::DepthGuard() {
+    if (++depth > kMaxDepth) {
+        --depth;
+        throw LoadError(fmt::format("objects nested more than {} deep", kMaxDepth));
+    }
+}
+
 Object* BuildNode(const nlohmann::json& j, Object* parent, std::vector<PendingFields>& pending,
                   Object*& root) {
+    DepthGuard guard;
     if (!j.is_object()) throw LoadError("an object node must be a JSON object");
     Object* o;
     if (j.contains("template")) {
@@ -149,8 +179,9 @@ void ApplyFields(const PendingFields& p, FieldContext& ctx) {
         const FieldInfo* f = cls.FindField(it.key());
         if (!f) throw LoadError(fmt::format("{} has no field '{}'", cls.name, it.key()));
         char* base = reinterpret_cast<char*>(p.component);
-        if (auto err = f->ops->fromJson(*it, base + f->offset, ctx); !err.empty())
-            throw LoadError(fmt::format("{}.{}: {}", cls.name, it.key(), err));
+        std::string err = f->ops->fromJson(*it, base + f->offset, ctx);
+        if (err.empty()) err = f->CheckLimits(*it);
+        if (!err.empty()) throw LoadError(fmt::format("{}.{}: {}", cls.name, it.key(), err));
     }
 }
 
@@ -243,7 +274,8 @@ Object* ParsePrototype(std::string_view text, std::string_view source, std::stri
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // Also a number beyond a double's range, which the parser reports as out of range.
         err = fmt::format("{}: malformed JSON: {}", source, e.what());
         return nullptr;
     }

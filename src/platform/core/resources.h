@@ -10,7 +10,9 @@
 //
 // A child with "template" is an instance of another template; its other keys override, and its
 // "components" entries set fields of the nested root's components of that type (or add them).
-// Any problem gives one log line naming the file, and a null result.
+// Any problem gives one log line naming the file, and a null result. Numbers must fit their
+// fields (finite, within the type and the field's limits); a tree deeper than 100 objects (a
+// nested template counting as two: the object naming it and the nested root) is refused.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>

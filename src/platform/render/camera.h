@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/enum_limits.h"
 #include "platform/physics/ray.h"
 
 namespace sf {
 
 enum class CameraClearFlags : int32_t { Skybox = 0, SolidColor = 1, Depth = 2, Nothing = 3 };
+SF_ENUM_LIMITS(CameraClearFlags, Skybox, Nothing);
 
 class Camera : public Component {
     SF_COMPONENT(Camera)

@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/enum_limits.h"
 #include "platform/core/field_traits.h"
 
 namespace sf {
 
 enum class LightType { Spot = 0, Directional = 1, Point = 2 };
 enum class LightShadows { None = 0, Hard = 1, Soft = 2 };
+SF_ENUM_LIMITS(LightType, Spot, Point);
+SF_ENUM_LIMITS(LightShadows, None, Soft);
 
 class Light : public Component {
     SF_COMPONENT(Light)

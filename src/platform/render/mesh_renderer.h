@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/core/enum_limits.h"
 
 namespace sf {
 
@@ -26,6 +27,7 @@ struct Material {
 };
 
 enum class MeshShape : int32_t { Box = 0, Sphere = 1, Capsule = 2, Cylinder = 3, Plane = 4 };
+SF_ENUM_LIMITS(MeshShape, Box, Plane);
 
 class MeshRenderer : public Component {
     SF_COMPONENT(MeshRenderer)

@@ -12,11 +12,13 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/component.h"
+#include "platform/core/enum_limits.h"
 #include "platform/ui/rect_transform.h"
 
 namespace sf {
 
 enum class CanvasScaleMode : int32_t { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
+SF_ENUM_LIMITS(CanvasScaleMode, ConstantPixelSize, ScaleWithScreenSize);
 
 class Canvas : public Component {
     SF_COMPONENT(Canvas)

@@ -4,12 +4,14 @@
 //   Horizontal: 0 left, 1 right.            Vertical: 0 bottom, 1 top.
 //   Radial90: 0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right (the corner it turns about).
 //   Radial180: 0 bottom, 1 left, 2 top, 3 right.   Radial360: 0 bottom, 1 right, 2 top, 3 left.
+#include "platform/core/enum_limits.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/sprite.h"
 
 namespace sf {
 
 enum class ImageType : int32_t { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
+SF_ENUM_LIMITS(ImageType, Simple, Filled);
 enum class FillMethod : int32_t {
     Horizontal = 0,
     Vertical = 1,
@@ -17,6 +19,7 @@ enum class FillMethod : int32_t {
     Radial180 = 3,
     Radial360 = 4
 };
+SF_ENUM_LIMITS(FillMethod, Horizontal, Radial360);
 
 class Image : public Graphic {
     SF_COMPONENT(Image)

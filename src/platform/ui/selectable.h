@@ -6,12 +6,14 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/component.h"
+#include "platform/core/enum_limits.h"
 #include "platform/ui/image.h"
 #include "platform/ui/sprite.h"
 
 namespace sf {
 
 enum class Transition : int32_t { None = 0, ColorTint = 1, SpriteSwap = 2 };
+SF_ENUM_LIMITS(Transition, None, SpriteSwap);
 enum class SelectionState : int32_t { Normal, Highlighted, Pressed, Selected, Disabled };
 
 struct ColorBlock {

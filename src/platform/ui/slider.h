@@ -8,6 +8,7 @@
 // Pointer positions map to values across the handle area, else the fill area, else the slider.
 #include <glm/glm.hpp>
 
+#include "platform/core/enum_limits.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_event.h"
@@ -20,6 +21,7 @@ enum class SliderDirection : int32_t {
     BottomToTop = 2,
     TopToBottom = 3
 };
+SF_ENUM_LIMITS(SliderDirection, LeftToRight, TopToBottom);
 
 class Slider : public Selectable {
     SF_COMPONENT(Slider)

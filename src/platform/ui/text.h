@@ -3,6 +3,7 @@
 // an empty font name means the default interface font.
 #include <string>
 
+#include "platform/core/enum_limits.h"
 #include "platform/ui/graphic.h"
 
 namespace sf {
@@ -18,8 +19,10 @@ enum class TextAnchor : int32_t {
     LowerCenter = 7,
     LowerRight = 8
 };
+SF_ENUM_LIMITS(TextAnchor, UpperLeft, LowerRight);
 
 enum class FontStyle : int32_t { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
+SF_ENUM_LIMITS(FontStyle, Normal, BoldAndItalic);
 
 class Text : public Graphic {
     SF_COMPONENT(Text)

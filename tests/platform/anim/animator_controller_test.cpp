@@ -88,6 +88,9 @@ class SharedControllerTest : public test::AnimatorTestBase {
         Write("Broken", R"({"states": [{"name": "Idle"}],
             "transitions": [{"from": "Idle", "to": "Atack", "hasExitTime": true}]})");
         Write("Garbled", R"({"states": [)");
+        Write("Huge", R"({"states": [{"name": "Idle", "length": 1e400}]})");
+        Write("Fast", R"({"states": [{"name": "Idle", "speed": 1e39}]})");
+        Write("Bytes", "{\"states\": [{\"name\": \"Idle\xC3\"}]}");
     }
     void TearDown() override {
         AnimatorTestBase::TearDown();
@@ -133,12 +136,17 @@ TEST_F(SharedControllerTest, BadFilesAreRefusedNamingTheFile) {
                        ": transition 0 (Idle -> Atack): no state 'Atack' (states: Idle)"},
         {"Garbled", "animator controller " + File("Garbled") + ": malformed JSON"},
         {"Missing", "animator controller " + File("Missing") + ": no such file"},
+        {"Huge", "animator controller " + File("Huge") + ": malformed JSON"},
+        {"Fast", "animator controller " + File("Fast") +
+                     ": field 'states': item 0: field 'speed': number out of range"},
+        {"Bytes", "animator controller " + File("Bytes") + ": malformed JSON"},
     };
     for (auto& [name, reason] : cases) {
         log->lines.clear();
         EXPECT_EQ(Unit(name, "Animators/" + name), nullptr);
         EXPECT_EQ(ErrorsContaining("template " + name + ": Animator.controllerPath: " + reason), 1u)
             << reason;
+        for (auto& line : log->lines) EXPECT_TRUE(IsValidUtf8(line.text)) << line.text;
     }
 }
 

@@ -14,6 +14,9 @@ namespace sf {
 namespace {
 
 enum class Team { Blue, Red, Green };
+}  // namespace
+SF_ENUM_LIMITS(Team, Blue, Green);
+namespace {
 
 struct Loadout {
     int arrows = 0;
@@ -21,7 +24,7 @@ struct Loadout {
     Ref<Object> quiver;
     template <class R>
     void Describe(R& r) {
-        r("arrows", arrows);
+        r("arrows", arrows).AtLeast(0);
         r("reach", reach, 1.5f);
         r("quiver", quiver);
     }
@@ -64,7 +67,7 @@ class TemplateUnit : public Component {
     template <class R>
     void Describe(R& r) {
         r("lives", lives);
-        r("speed", speed);
+        r("speed", speed).AtLeast(0).AtMost(100);
         r("elite", elite);
         r("title", title);
         r("team", team);
@@ -381,6 +384,83 @@ TEST_F(TemplateTest, EachProblemIsOneLogLineNamingTheFileAndTheProblem) {
     }
 }
 
+// Damaged or absurd content, as a careless edit or a broken disk leaves it: each is one line
+// naming the file and what is wrong, never a crash or a value the game cannot use.
+TEST_F(TemplateTest, DamagedContentIsRefusedWithOneLineNamingTheFileAndTheField) {
+    const auto unit = [](const std::string& fields) {
+        return R"({"components": [{"type": "TemplateUnit", )" + fields + "}]}";
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"a byte that is not UTF-8", "{\"name\": \"Arch\xFF\"}", "\\xFF"},
+        {"a number beyond a double", unit(R"("lives": 1e400)"), "malformed JSON"},
+        {"a float field beyond a float", unit(R"("speed": 1e39)"),
+         "TemplateUnit.speed: number out of range"},
+        {"a vector beyond a float", unit(R"("offset": [0, 1e39, 0])"), "TemplateUnit.offset"},
+        {"a position beyond a float", R"({"position": [1e39, 0, 0]})", "'position'"},
+        {"a huge layer", R"({"layer": 1e300})", "'layer'"},
+        {"a layer no mask holds", R"({"layer": 32})", "'layer': 32 is not a layer (0 to 31)"},
+        {"a negative layer", R"({"layer": -1})", "'layer'"},
+        {"an enum past its last value", unit(R"("team": 3)"),
+         "TemplateUnit.team: expected a value from 0 to 2"},
+        {"an enum beyond its type", unit(R"("team": 10000000000)"),
+         "TemplateUnit.team: number out of range"},
+        {"a negative enum", unit(R"("team": -1)"), "TemplateUnit.team"},
+        {"below a field's limit", unit(R"("speed": -1)"), "TemplateUnit.speed: -1 is outside"},
+        {"above a field's limit", unit(R"("speed": 250)"), "TemplateUnit.speed: 250 is outside"},
+        {"below a limit inside a struct", unit(R"("loadout": {"arrows": -1})"),
+         "TemplateUnit.loadout: field 'arrows': -1 is below"},
+        {"a float list item beyond a float", unit(R"("path": [[0, 0, 0], [0, 0, -1e39]])"),
+         "TemplateUnit.path: item 1"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = "Tests/Damaged" + std::to_string(i++);
+        Write(path, c.text);
+        log->lines.clear();
+        EXPECT_EQ(Resources::Load(path), nullptr);
+        ASSERT_EQ(log->lines.size(), 1u) << Dump(*log);
+        const std::string& line = log->lines[0].text;
+        EXPECT_NE(line.find(Resources::FilePath(path)), std::string::npos) << line;
+        EXPECT_NE(line.find(c.problem), std::string::npos) << line;
+        EXPECT_EQ(PrintableText(line), line) << "the line itself is valid text";
+    }
+    // The limits still let everything within them through.
+    EXPECT_NE(Resources::LoadFromText(unit(R"("speed": 100, "team": 2, "loadout": {"arrows": 0})"),
+                                      "within"),
+              nullptr)
+        << Dump(*log);
+}
+
+TEST_F(TemplateTest, DeepNestingIsRefusedInsteadOfRunningOutOfStack) {
+    // One file nested a hundred thousand levels deep, and a chain of files each nesting the next.
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += R"({"children": [)";
+    deep += "{}";
+    for (int i = 0; i < 100000; ++i) deep += "]}";
+    Write("Tests/Deep", deep);
+    for (int i = 0; i < 150; ++i)
+        Write("Tests/Chain" + std::to_string(i),
+              R"({"children": [{"template": "Tests/Chain)" + std::to_string(i + 1) + R"("}]})");
+    Write("Tests/Chain150", "{}");
+    for (const char* path : {"Tests/Deep", "Tests/Chain0"}) {
+        SCOPED_TRACE(path);
+        log->lines.clear();
+        EXPECT_EQ(Resources::Load(path), nullptr);
+        ASSERT_EQ(log->lines.size(), 1u) << Dump(*log);
+        EXPECT_TRUE(log->Contains("nested more than 100 deep")) << Dump(*log);
+        EXPECT_TRUE(log->Contains(Resources::FilePath(path))) << Dump(*log);
+    }
+    log->lines.clear();
+    // A nested template counts twice: the object naming it and the nested root.
+    EXPECT_NE(Resources::Load("Tests/Chain110"), nullptr) << "forty files are fine" << Dump(*log);
+}
+
 TEST_F(TemplateTest, IntegerFieldsRefuseFractionsAndNumbersTheyCannotHold) {
     for (const char* value : {"2.5", "1e20", "5000000000", "-3000000000"}) {
         SCOPED_TRACE(value);
@@ -411,13 +491,23 @@ TEST_F(TemplateTest, FailedLoadLeavesNoObjectsBehind) {
 }
 
 TEST_F(TemplateTest, FailureInANestedTemplateIsOneLineNamingBothFiles) {
-    Write("Tests/Outer", R"({"name": "Outer", "children": [{"template": "Tests/Gone"}]})");
-    EXPECT_EQ(Resources::Load("Tests/Outer"), nullptr);
-    ASSERT_FALSE(log->lines.empty());
-    EXPECT_EQ(log->lines.size(), 1u) << "one problem, one line:" << Dump(*log);
-    const std::string& last = log->lines.back().text;
-    EXPECT_NE(last.find(Resources::FilePath("Tests/Outer")), std::string::npos) << last;
-    EXPECT_NE(last.find("Tests/Gone"), std::string::npos) << last;
+    // A missing file, a number the parser cannot hold, a field out of range: the line names
+    // the nested file that holds the fault, not only the outer one.
+    Write("Tests/Huge", R"({"position": [1e400, 0, 0]})");
+    Write("Tests/Fast", R"({"components": [{"type": "TemplateUnit", "speed": 1e39}]})");
+    for (const char* inner : {"Tests/Gone", "Tests/Huge", "Tests/Fast"}) {
+        SCOPED_TRACE(inner);
+        Write("Tests/Outer",
+              std::string(R"({"name": "Outer", "children": [{"template": ")") + inner + "\"}]}");
+        Resources::ClearCache();
+        log->lines.clear();
+        EXPECT_EQ(Resources::Load("Tests/Outer"), nullptr);
+        ASSERT_FALSE(log->lines.empty());
+        EXPECT_EQ(log->lines.size(), 1u) << "one problem, one line:" << Dump(*log);
+        const std::string& last = log->lines.back().text;
+        EXPECT_NE(last.find(Resources::FilePath("Tests/Outer")), std::string::npos) << last;
+        EXPECT_NE(last.find(Resources::FilePath(inner)), std::string::npos) << last;
+    }
 }
 
 TEST_F(TemplateTest, TemplateThatIncludesItselfIsAnErrorNotARecursion) {
