@@ -1,5 +1,8 @@
 #include "platform/nav/spatial_grid.h"
 
+#include <cmath>
+#include <limits>
+
 namespace sf {
 
 void SpatialGrid::Build(const std::vector<glm::vec2>& points, float cellSize) {
@@ -7,23 +10,35 @@ void SpatialGrid::Build(const std::vector<glm::vec2>& points, float cellSize) {
     items_.resize(n);
     cellOf_.resize(n);
     if (n == 0) return;
-    glm::vec2 lo = points[0], hi = points[0];
+    // The box round the finite points.
+    glm::vec2 lo{0.0f}, hi{0.0f};
+    bool any = false;
     for (const glm::vec2& p : points) {
-        lo = glm::min(lo, p);
-        hi = glm::max(hi, p);
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+        lo = any ? glm::min(lo, p) : p;
+        hi = any ? glm::max(hi, p) : p;
+        any = true;
     }
-    // About four cells per point at most: sparse, far-flung agents get coarser cells.
+    // About four cells per point at most: sparse, far-flung agents get coarser cells. A box
+    // wider than a float holds (points near ±3e38) ends with one huge cell.
     const double maxCells = 4.0 * static_cast<double>(n) + 16.0;
     double cell = std::max(cellSize, 1e-3f);
     while ((static_cast<double>(hi.x - lo.x) / cell + 1.0) *
-               (static_cast<double>(hi.y - lo.y) / cell + 1.0) >
-           maxCells)
+                   (static_cast<double>(hi.y - lo.y) / cell + 1.0) >
+               maxCells &&
+           cell < std::numeric_limits<float>::max())
         cell *= 2.0;
-    cell_ = static_cast<float>(cell);
+    cell_ =
+        static_cast<float>(std::min(cell, static_cast<double>(std::numeric_limits<float>::max())));
     inv_ = 1.0f / cell_;
     origin_ = lo;
-    nx_ = static_cast<int>((hi.x - lo.x) * inv_) + 1;
-    nz_ = static_cast<int>((hi.y - lo.y) * inv_) + 1;
+    const auto count = [&](float extent) {
+        const float cells = extent * inv_;
+        return cells >= 0.0f && cells < static_cast<float>(maxCells) ? static_cast<int>(cells) + 1
+                                                                     : 1;
+    };
+    nx_ = count(hi.x - lo.x);
+    nz_ = count(hi.y - lo.y);
 
     start_.assign(static_cast<size_t>(nx_) * nz_ + 1, 0);
     for (size_t i = 0; i < n; ++i) {

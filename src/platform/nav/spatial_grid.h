@@ -3,6 +3,7 @@
 // Cells are at least `cellSize` wide, so every point within rings × cellSize of a query point
 // lies in the (2 rings + 1)² cells around it. The grid spans the points' bounding box; when
 // that box is huge compared with the number of points, the cells grow so the table stays small.
+// Points that are not finite go into the first cell: they are kept, and break nothing.
 #include <glm/glm.hpp>
 
 #include <algorithm>
@@ -30,11 +31,14 @@ class SpatialGrid {
     const std::vector<int>& order() const { return items_; }
 
   private:
-    int CellX(float x) const {
-        return std::clamp(static_cast<int>((x - origin_.x) * inv_), 0, nx_ - 1);
-    }
-    int CellZ(float z) const {
-        return std::clamp(static_cast<int>((z - origin_.y) * inv_), 0, nz_ - 1);
+    int CellX(float x) const { return ClampCell((x - origin_.x) * inv_, nx_); }
+    int CellZ(float z) const { return ClampCell((z - origin_.y) * inv_, nz_); }
+    // A coordinate in cells as a cell index in 0..count-1. The clamp comes before the
+    // conversion, which is undefined for NaN and for what an int cannot hold.
+    static int ClampCell(float cells, int count) {
+        if (!(cells > 0.0f)) return 0;
+        if (cells >= static_cast<float>(count - 1)) return count - 1;
+        return static_cast<int>(cells);
     }
 
     glm::vec2 origin_{0.0f};

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <random>
 
 namespace sf {
@@ -17,19 +19,26 @@ TEST(SpatialGridTest, RowsAroundAPointHoldEveryPointInRange) {
         float spread;
         float cell;
         int rings;
-        bool outlier;
+        std::vector<glm::vec2> outliers;  // in place of the last points
     };
+    constexpr float kInf = std::numeric_limits<float>::infinity();
     const Case cases[] = {
-        {"packed", 400, 10.0f, 1.5f, 2, false},        {"sparse", 200, 300.0f, 3.0f, 1, false},
-        {"one far away", 300, 20.0f, 2.0f, 1, true},  // forces coarser cells
-        {"all on one spot", 50, 0.0f, 1.0f, 1, false}, {"single", 1, 5.0f, 1.0f, 1, false},
+        {"packed", 400, 10.0f, 1.5f, 2, {}},
+        {"sparse", 200, 300.0f, 3.0f, 1, {}},
+        {"one far away", 300, 20.0f, 2.0f, 1, {{1e6f, -1e6f}}},  // forces coarser cells
+        {"all on one spot", 50, 0.0f, 1.0f, 1, {}},
+        {"single", 1, 5.0f, 1.0f, 1, {}},
+        // Damaged positions must not break the rest: no cell index from NaN or a huge number.
+        {"near the float limit", 100, 20.0f, 2.0f, 1, {{3e38f, -3e38f}, {-3e38f, 3e38f}}},
+        {"not a number", 100, 20.0f, 2.0f, 1, {{std::nanf(""), 0.0f}, {1.0f, std::nanf("")}}},
+        {"infinite", 100, 20.0f, 2.0f, 1, {{kInf, -kInf}, {0.0f, kInf}}},
     };
     std::mt19937 rng(7);
     for (const Case& c : cases) {
         std::uniform_real_distribution<float> u(-c.spread, c.spread);
         std::vector<glm::vec2> pts(c.count);
         for (auto& p : pts) p = {u(rng), u(rng)};
-        if (c.outlier) pts.back() = {1e6f, -1e6f};
+        std::copy(c.outliers.begin(), c.outliers.end(), pts.end() - c.outliers.size());
         SpatialGrid grid;
         grid.Build(pts, c.cell);
         ASSERT_GE(grid.cellSize(), c.cell) << c.name;
