@@ -35,7 +35,7 @@ void EnemySpawnPoint::SpawnUnit() {
     _unitType = ResolveKind(_unitType);
     const auto row = UnitsRegistry::UnitsInfo.find(_unitType);
     if (row == UnitsRegistry::UnitsInfo.end()) {
-        Log::Info(std::string("EnemySpawnPoint: no unit row for ") + UnitTypeName(_unitType));
+        Log::Error(std::string("EnemySpawnPoint: no unit row for ") + UnitTypeName(_unitType));
         return;
     }
     _currentUnitInfo = row->second;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "battle/game_factory.h"
+#include "battle/opponent_army.h"
 #include "model/game_model.h"
 #include "model/units_registry.h"
 #include "platform/core/application.h"
@@ -46,8 +47,14 @@ void GameController::OnBattlePlay() {
                                                   "OK");
         return;
     }
-    GameFactory::CreateSceneObject(
-        "EnemyArmies/EnemyArmyLevel" + std::to_string(GameModel::Level()), glm::vec3(0.0f));
+    // An opponent that cannot be created would leave an empty field, judged a victory.
+    const std::string army = OpponentArmyPath();
+    notStartedReason = CheckOpponentArmy(army);
+    if (!notStartedReason.empty()) {
+        Log::Error("the battle cannot start: " + notStartedReason);
+        return;
+    }
+    GameFactory::CreateSceneObject(army, glm::vec3(0.0f));
     if (GameUI* ui = GameUI::Instance.get()) ui->SetBattleUI();
     if (FormationButtonsVisuals* grid = FormationButtonsVisuals::Instance.get())
         grid->HideButtons();

@@ -1,6 +1,8 @@
 #pragma once
 // The formation battle: set up a formation with the level's gold, play, and judge the fight
 // once a second has passed; every battle ends by loading the battle scene again.
+#include <string>
+
 #include "camera/inertia.h"
 #include "camera/move_camera.h"
 #include "platform/core/component.h"
@@ -16,6 +18,8 @@ class GameController : public Component {
     Ref<Inertia> _inertia;
     Ref<MoveCamera> _moveCamera;
     float _gameTime = 0.0f;
+    // Why the last press of play did not start the battle, when its opponent was at fault.
+    std::string notStartedReason;
 
     void Start() override;
     void Update() override { (this->*_action)(); }

@@ -1,6 +1,9 @@
 // Whole formation battles played through the simulator, read back from its output and events.
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <fstream>
+
 #include "support/program_runner.h"
 
 namespace sf {
@@ -105,8 +108,38 @@ TEST_F(SimulatorTest, NoUnitPlacedDoesNotStartTheBattle) {
     EXPECT_EQ(r["notification"], "Please add more stickmen first! :)");
 }
 
+// Content the battle cannot be played with: the run says why, stores nothing, and its event
+// file stays valid JSON even when a line quotes a path that is not UTF-8.
+TEST_F(SimulatorTest, DamagedContentEndsTheRunNotStartedWithTheReason) {
+    const std::string assets = dir_ + "/assets";
+    std::filesystem::copy(STICKFIELD_ASSETS_DIR, assets, std::filesystem::copy_options::recursive);
+    std::ofstream(assets + "/EnemyArmies/EnemyArmyLevel1.json")
+        << R"({"children": [{"components": [{"type": "EnemySpawnPoint", "_unitType": 16}]}]})";
+    struct Case {
+        std::string assets, reason;
+    };
+    const Case cases[] = {
+        {assets, "no unit of kind Skeleton"},
+        {dir_ + "/gone\xFF", "the scene has no battle"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.assets);
+        env = {{"STICKFIELD_ASSETS", c.assets}};
+        const std::string data = dir_ + "/d", events = dir_ + "/events.jsonl";
+        const Outcome o = Run(
+            {"simulate", "--level", "1", "--seed", "1", "--data-dir", data, "--events", events});
+        EXPECT_EQ(o.exitCode, 1) << o.err;
+        const auto r = nlohmann::json::parse(o.out);
+        EXPECT_EQ(r["result"], "not started");
+        EXPECT_NE(r["reason"].get<std::string>().find(c.reason), std::string::npos) << r.dump();
+        EXPECT_EQ(r["level_after"], 1);
+        EXPECT_NO_THROW(JsonLines(test::Slurp(events))) << test::Slurp(events);
+    }
+}
+
 TEST_F(SimulatorTest, ABattleStillRunningAtTheTimeLimitEndsTheRunWithStatusOne) {
-    const Outcome o = Run({"simulate", "--level", "5", "--seed", "1", "--max-seconds", "3", "--data-dir", dir_ + "/d"});
+    const Outcome o = Run({"simulate", "--level", "5", "--seed", "1", "--max-seconds", "3",
+                           "--data-dir", dir_ + "/d"});
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_EQ(nlohmann::json::parse(o.out)["result"], "undecided");
 }

@@ -1,5 +1,6 @@
 #include "battle/game_controller.h"
 
+#include <optional>
 #include <set>
 
 #include "battle/formation_fixture.h"
@@ -122,6 +123,47 @@ TEST_F(GameControllerTest, VictoryShowsThePanelAfterTwoSecondsAndReloadsAfterFiv
     EXPECT_EQ(reloads, 0);
     StepSeconds(3.0f);
     EXPECT_EQ(reloads, 1);
+}
+
+// An opponent that cannot be created must not hand out a victory and the next level.
+TEST_F(GameControllerTest, AnOpponentArmyThatCannotBeCreatedDoesNotStartTheBattle) {
+    const auto army = [](int kind) {
+        return R"({"children": [{"name": "Point", "components": [{"type": "EnemySpawnPoint",
+                   "_unitType": )" +
+               std::to_string(kind) + "}]}]}";
+    };
+    struct Case {
+        int level;
+        std::optional<std::string> army;  // nullopt: no file
+        std::string reason;
+    };
+    const Case cases[] = {
+        {2, std::nullopt, "the opponent's army EnemyArmies/EnemyArmyLevel2 could not be loaded"},
+        {3, R"({"children": [)", "the opponent's army EnemyArmies/EnemyArmyLevel3 could not be"},
+        {4, army(16),
+         "spawn point 'Point' of EnemyArmies/EnemyArmyLevel4: no unit of kind Skeleton"},
+        {5, army(6), "spawn point 'Point' of EnemyArmies/EnemyArmyLevel5: its unit Units/Wizard"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        const std::string path = "EnemyArmies/EnemyArmyLevel" + std::to_string(c.level);
+        std::filesystem::remove(Resources::FilePath(path));
+        if (c.army) WriteAsset(path, *c.army);
+        World::Reset();
+        log->lines.clear();
+        GameModel::SetLevel(c.level);
+        BuildScene();
+        AddUnit(false);
+        controller->OnBattlePlay();
+        StepSeconds(3.0f);
+        EXPECT_TRUE(InAction(&GameController::ActionSetupFormation));
+        EXPECT_EQ(GameModel::Level(), c.level);
+        EXPECT_EQ(reloads, 0);
+        EXPECT_TRUE(Analytics::events.empty());
+        EXPECT_NE(controller->notStartedReason.find(c.reason), std::string::npos)
+            << controller->notStartedReason;
+        EXPECT_TRUE(log->Contains("the battle cannot start: " + c.reason));
+    }
 }
 
 TEST_F(GameControllerTest, BothSidesWipedOutInOneFrameIsAVictory) {

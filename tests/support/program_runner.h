@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace sf::test {
@@ -58,6 +59,7 @@ class ProgramTest : public ::testing::Test {
             setenv("XDG_DATA_HOME", dir_.c_str(), 1);
             setenv("SDL_VIDEODRIVER", "dummy", 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
+            for (auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
             std::vector<char*> argv{const_cast<char*>(STICKFIELD_BINARY)};
             for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
@@ -83,6 +85,7 @@ class ProgramTest : public ::testing::Test {
         return o;
     }
     std::string dir_;
+    std::vector<std::pair<std::string, std::string>> env;  // set in the child, on top
 };
 
 }  // namespace sf::test

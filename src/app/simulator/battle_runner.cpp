@@ -200,6 +200,10 @@ BattleOutcome BattleRunner::Play(const BattleOptions& options) {
         j["result"] = "not started";
         NotificationUI* n = NotificationUI::Instance.get();
         j["notification"] = n && n->_text ? n->_text->text : std::string();
+        j["reason"] = !gc                             ? "the scene has no battle"
+                      : !gc->notStartedReason.empty() ? gc->notStartedReason
+                      : GameModel::LiveCount(GameModel::PlayerTroops) == 0 ? "no unit placed"
+                                                                           : "play was not pressed";
         out.exitStatus = 1;
     } else {
         double decidedAt = -1.0;
