@@ -10,6 +10,7 @@
 #include "frontend/sdl/frame_renderer.h"
 #include "model/game_model.h"
 #include "model/units_registry.h"
+#include "platform/ads/house_ad.h"
 #include "platform/core/prefs.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/rect_transform.h"
@@ -99,6 +100,24 @@ TEST_F(GameSceneRenderTest, GroundFillsTheMiddleBandAndTheSetupButtonsDrawOverIt
     ASSERT_TRUE(bare);
     for (size_t i = 0; i < buttons.size(); ++i)
         EXPECT_NE(withPanel[i], At(*bare, centres[i])) << buttons[i] << " is not drawn";
+}
+
+// Our own advertisement covers the battle whole; its close button comes after three seconds.
+TEST_F(GameSceneRenderTest, TheHouseAdvertisementCoversTheBattleAndOffersCloseLater) {
+    ASSERT_NE(HouseAd::Show("test"), nullptr);
+    Step();
+    SurfacePtr early = Render();
+    ASSERT_TRUE(early);
+    // Inside the close button, left of its cross.
+    const glm::vec2 closeSpot{Screen::width - 16.0f - 56.0f, Screen::height - 16.0f - 32.0f};
+    const Pixel backdrop = At(*early, {8, 8});
+    EXPECT_LT(backdrop.r + backdrop.g + backdrop.b, 60) << "a dark frame round the picture";
+    EXPECT_EQ(At(*early, closeSpot), backdrop) << "no close button yet";
+    StepSeconds(3.1f);
+    SurfacePtr later = Render();
+    ASSERT_TRUE(later);
+    const Pixel close = At(*later, closeSpot);
+    EXPECT_GT(close.r, close.g + 60) << "the red close button";
 }
 
 class ScreenshotCommandTest : public test::ProgramTest {};

@@ -7,6 +7,7 @@
 #include "frontend/sdl/frame_renderer.h"
 #include "frontend/sdl/mixer_audio.h"
 #include "frontend/sdl/sdl_input.h"
+#include "platform/ads/house_ad.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
@@ -65,6 +66,7 @@ bool RunWindow(std::string& why) {
         else
             Log::Warning("no sound: " + noSound);
         InstallDesktopURLOpener();  // privacy and store pages open in the desktop's browser
+        HouseAd::enabled = true;    // lost battles show our own advertisement
         const Uint64 freq = SDL_GetPerformanceFrequency();
         const Uint64 budget = freq / 60;
         Uint64 last = SDL_GetPerformanceCounter();
@@ -85,6 +87,7 @@ bool RunWindow(std::string& why) {
         Input::SetSource(nullptr);
         SetAudioBackend(nullptr);
         Application::SetURLOpener(nullptr);
+        HouseAd::enabled = false;
         frame->ReleaseTextures();
     }
     SDL_DestroyRenderer(renderer);

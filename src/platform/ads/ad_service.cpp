@@ -1,5 +1,6 @@
 #include "platform/ads/ad_service.h"
 
+#include "platform/ads/house_ad.h"
 #include "platform/core/log.h"
 
 namespace sf {
@@ -31,6 +32,7 @@ void AppLovinSdk::SetIsAgeRestrictedUser(const std::string& r) {
 }
 void AppLovinSdk::PreloadInterstitial(const std::string& zone) {
     log_.Record("AppLovin", "PreloadInterstitial" + (zone.empty() ? "" : " " + zone));
+    if (HouseAd::enabled) ready_ = true;
 }
 bool AppLovinSdk::HasPreloadedInterstitial(const std::string&) {
     log_.Record("AppLovin", std::string("HasPreloadedInterstitial ") + (ready_ ? "True" : "False"));
@@ -38,6 +40,7 @@ bool AppLovinSdk::HasPreloadedInterstitial(const std::string&) {
 }
 void AppLovinSdk::ShowInterstitial() {
     log_.Record("AppLovin", "ShowInterstitial");
+    if (ready_ && HouseAd::enabled) HouseAd::Show("AppLovin");
     ready_ = false;
 }
 void AppLovinSdk::Reset() {
@@ -60,6 +63,7 @@ void ChartboostSdk::CreateWithAppId(const std::string& appId, const std::string&
 }
 void ChartboostSdk::CacheInterstitial(const std::string& loc) {
     log_.Record("Chartboost", "CacheInterstitial " + loc);
+    if (HouseAd::enabled) ready_ = true;
 }
 bool ChartboostSdk::HasInterstitial(const std::string& loc) {
     log_.Record("Chartboost", "HasInterstitial " + loc + (ready_ ? " True" : " False"));
@@ -67,6 +71,7 @@ bool ChartboostSdk::HasInterstitial(const std::string& loc) {
 }
 void ChartboostSdk::ShowInterstitial(const std::string& loc) {
     log_.Record("Chartboost", "ShowInterstitial " + loc);
+    if (ready_ && HouseAd::enabled) HouseAd::Show("Chartboost");
     ready_ = false;
 }
 void ChartboostSdk::Reset() {

@@ -1,7 +1,8 @@
 #pragma once
 // Stand-ins for the two interstitial-ad SDKs. There is no ad network on the desktop: each
-// call is logged (never with a key or signature) and remembered, and whether an interstitial
-// is ready is decided by whoever runs the game (tests, the simulator) — none is by default.
+// call is logged (never with a key or signature) and remembered. With house ads on (the
+// window), a pre-load makes an ad ready and showing it puts up our own advertisement (see
+// house_ad.h); otherwise whoever runs the game (tests) decides readiness — none by default.
 #include <string>
 #include <vector>
 
