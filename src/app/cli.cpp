@@ -7,6 +7,7 @@
 #include "app/castle_battle_scene.h"
 #include "app/game_session.h"
 #include "app/play_command.h"
+#include "app/match_command.h"
 #include "app/scenes.h"
 #include "app/simulator/simulate_command.h"
 #include "app/version.h"
@@ -133,6 +134,8 @@ int RunCommandLine(int argc, char** argv) {
 
     WireOptions wireOpts;
     auto* wire = AddWireCommand(app, wireOpts);
+    MatchOptions hostOpts, joinOpts;
+    AddMatchCommands(app, hostOpts, joinOpts);
 
     // Name an unknown command instead of saying that one is missing.
     if (argc > 1 && argv[1][0] != '-') {
@@ -168,6 +171,8 @@ int RunCommandLine(int argc, char** argv) {
         return RunSimulate(simOpts);
     }
     if (*wire) return RunWire(wireOpts);
+    if (*hostOpts.command) return RunMatch(hostOpts);
+    if (*joinOpts.command) return RunMatch(joinOpts);
     if (*benchRender) return RunBenchRender(benchOpts);
     if (*play) {
         return Play(playOpts, playSeed, play->count("--seed") > 0, playExtras);

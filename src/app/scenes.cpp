@@ -30,6 +30,8 @@ void RegisterScenes() {
     });
     RegisterCampaignScenes();
     RegisterPrivacyScene();
+    // The two-player battle, opened by `stickfield host` and `stickfield join`.
+    SceneManager::Register("Multiplayer", [] { BuildFromTemplate("Scenes/Multiplayer"); });
 }
 
 }  // namespace sf

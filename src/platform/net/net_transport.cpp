@@ -77,8 +77,24 @@ bool NetTransport::Connect(const std::string& address, uint16_t port, std::strin
 
 void NetTransport::Close() {
     if (!host_) return;
-    for (auto& [id, peer] : peers_) enet_peer_disconnect_now(peer, 0);
-    enet_host_flush(host_);
+    // Say goodbye after what is still queued, so a last message (the end of a match) is not
+    // cut off; wait a short while for the other side to agree, then go regardless.
+    size_t open = 0;
+    for (auto& [id, peer] : peers_)
+        if (peer->state == ENET_PEER_STATE_CONNECTED) {
+            enet_peer_disconnect_later(peer, 0);
+            ++open;
+        }
+    ENetEvent e;
+    for (int waited = 0; open > 0 && waited < 300; waited += 10) {
+        const int got = enet_host_service(host_, &e, 10);
+        if (got < 0) break;
+        if (got == 0) continue;
+        if (e.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(e.packet);
+        if (e.type == ENET_EVENT_TYPE_DISCONNECT) --open;
+    }
+    for (auto& [id, peer] : peers_)
+        if (peer->state != ENET_PEER_STATE_DISCONNECTED) enet_peer_reset(peer);
     enet_host_destroy(host_);
     host_ = nullptr;
     peers_.clear();

@@ -41,6 +41,7 @@ class NetTransport {
     void Flush();
 
     uint64_t bytesSent() const { return bytesSent_; }
+    void ResetCounters() { bytesSent_ = bytesReceived_ = 0; }
     uint64_t bytesReceived() const { return bytesReceived_; }
     // The port actually bound (useful with port 0).
     uint16_t port() const;

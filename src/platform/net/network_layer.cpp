@@ -132,10 +132,13 @@ bool NetworkLayer::StartClient(const NetworkConfig& config, const std::string& a
 void NetworkLayer::Stop() {
     if (!transport_.open() && !server_ && !client_) return;
     transport_.Close();
+    stats_.bytesSent = transport_.bytesSent();
+    stats_.bytesReceived = transport_.bytesReceived();
     const bool wasClientOnly = client_ && !server_;
     server_ = client_ = false;
     readyPeers_.clear();
     welcomedPeers_.clear();
+    locallyGone_.clear();
     health_.clear();
     localRpcQueue_.clear();
     // A client's copies go with the session; the host's objects are its own scene's.
@@ -403,7 +406,12 @@ void NetworkLayer::Unspawned(NetworkIdentity& ni) {
     const uint32_t id = ni.netId_;
     objects_.erase(id);
     ni.netId_ = 0;
-    if (!server_) return;
+    if (!server_) {
+        // A copy that ended on its own (an effect, an arrow): the host's word that it is gone
+        // comes later and is no fault.
+        if (client_) locallyGone_.insert(id);
+        return;
+    }
     NetWriter w = Begin(LayerMessage::Destroy);
     w.PackedUInt32(id);
     SendToReady(w, "destroy");
@@ -528,7 +536,10 @@ void NetworkLayer::OnDestroyMessage(NetReader& r) {
     const uint32_t id = r.PackedUInt32();
     if (!r.ok() || r.remaining()) return Drop({"malformed destroy", "cannot be read"}, 0);
     auto it = objects_.find(id);
-    if (it == objects_.end()) return Drop({"unknown id", fmt::format("destroy of {}", id)}, 0);
+    if (it == objects_.end()) {
+        if (locallyGone_.erase(id)) return;
+        return Drop({"unknown id", fmt::format("destroy of {}", id)}, 0);
+    }
     Object* o = it->second.get();
     objects_.erase(it);
     if (o) World::Destroy(o);
@@ -539,6 +550,7 @@ void NetworkLayer::OnSync(NetReader& r) {
     const uint32_t n = r.PackedUInt32();
     if (!r.ok()) return Drop({"malformed sync", "cannot be read"}, 0);
     Object* o = FindLocalObject(id);
+    if (!o && locallyGone_.count(id)) return;
     if (!o) return Drop({"unknown id", fmt::format("sync for {}", id)}, 0);
     const auto behaviours = o->GetComponent<NetworkIdentity>()->Behaviours();
     for (uint32_t i = 0; i < n; ++i) {
@@ -580,7 +592,7 @@ void NetworkLayer::DispatchGame(std::span<const uint8_t> message, bool fromServe
             peer);
     Object* o = FindLocalObject(h.netId);
     // The host's own RPCs may name an object destroyed since they were queued.
-    if (!o && sender == kHostConnection) return;
+    if (!o && (sender == kHostConnection || (fromServer && locallyGone_.count(h.netId)))) return;
     if (!o) return Drop({"unknown id", fmt::format("no object with id {}", h.netId)}, peer);
     auto* ni = o->GetComponent<NetworkIdentity>();
     for (NetworkBehaviour* b : ni->Behaviours()) {
@@ -605,10 +617,12 @@ void NetworkLayer::SendCommand(NetworkBehaviour& on, std::vector<uint8_t> messag
         return;
     }
     if (!ni->isLocalPlayer_ && !ni->hasAuthority_) {
-        Log::Warning(
-            fmt::format("Network: a command on object {}, which this player does not own, "
-                        "is not sent",
-                        ni->netId_));
+        // Every device shoots for every archer, so this happens all match long: say it once.
+        if (loggedDropKinds_.insert("command not owned").second)
+            Log::Warning(
+                fmt::format("Network: a command on object {}, which this player does not own, "
+                            "is not sent",
+                            ni->netId_));
         return;
     }
     NetWriter w = Begin(LayerMessage::Game);

@@ -96,7 +96,10 @@ class NetworkLayer final : public EngineSystem {
         std::map<std::string, uint64_t> bytesByMessage;
     };
     const Stats& stats() const { return stats_; }
-    void ResetStats() { stats_ = {}; }
+    void ResetStats() {
+        stats_ = {};
+        transport_.ResetCounters();
+    }
     // Names game messages by hash in the figures (the game installs it).
     static inline std::function<std::string(uint32_t hash)> messageName;
 
@@ -150,6 +153,7 @@ class NetworkLayer final : public EngineSystem {
     uint32_t nextNetId_ = 1;
     std::map<uint32_t, Ref<Object>> objects_;
     std::set<uint32_t> readyPeers_, welcomedPeers_;
+    std::set<uint32_t> locallyGone_;  // client: copies that ended before the host said so
     struct PeerHealth {
         double windowStart = 0.0;
         int packetsInWindow = 0;

@@ -1,0 +1,79 @@
+#include "multiplayer/mobile_multiplayer.h"
+
+#include "multiplayer/character_manager_multiplayer.h"
+#include "multiplayer/game_manager_multiplayer.h"
+#include "platform/core/time.h"
+#include "platform/render/camera.h"
+#include "platform/ui/image.h"
+
+namespace sf {
+
+SF_REGISTER(MobileMultiplayer);
+
+void MobileMultiplayer::Start() {
+    switchSelectionModeButton = Object::Find("Switch selection mode button");
+    buttons = Object::Find("Buttons");
+}
+
+void MobileMultiplayer::Update() {
+    Object* group = buttons.get();
+    if (GameManagerMultiplayer::Count() != 2) {
+        if (group) group->SetActive(false);
+        return;
+    }
+    if (camEnabled)
+        if (Camera* cam = Camera::main()) {
+            Transform& t = cam->transform();
+            const float step = Time::deltaTime * movespeed;
+            const glm::quat r = t.rotation();
+            if (moveLeft) t.SetPosition(t.position() + r * glm::vec3(-step, 0, 0));
+            if (moveRight) t.SetPosition(t.position() + r * glm::vec3(step, 0, 0));
+            if (moveUp) t.SetPosition(t.position() + r * glm::vec3(0, step, 0));
+            if (moveDown) t.SetPosition(t.position() + r * glm::vec3(0, -step, 0));
+        }
+    if (group) group->SetActive(!GameManagerMultiplayer::battleEnded);
+    if (Object* b = switchSelectionModeButton.get())
+        b->SetActive(CharacterManagerMultiplayer::selectionMode);
+}
+
+bool* MobileMultiplayer::Held(const std::string& direction) {
+    if (direction == "right") return &moveRight;
+    if (direction == "left") return &moveLeft;
+    if (direction == "up") return &moveUp;
+    if (direction == "down") return &moveDown;
+    return nullptr;
+}
+
+void MobileMultiplayer::moveCameraButtonDown(const std::string& direction) {
+    if (bool* f = Held(direction)) *f = true;
+}
+
+void MobileMultiplayer::moveCameraButtonUp(const std::string& direction) {
+    if (bool* f = Held(direction)) *f = false;
+}
+
+void MobileMultiplayer::toggleDeployMode() {
+    deployMode = !deployMode;
+    Object* button = Object::Find("Deploy units button");
+    Image* image = button ? button->GetComponent<Image>() : nullptr;
+    if (deployMode) {
+        if (image) image->color = {1, 0, 0, 1};
+        if (CharacterManagerMultiplayer::selectionMode)
+            if (Object* o = Object::Find("GameManagerMultiplayer"))
+                if (auto* army = o->GetComponent<CharacterManagerMultiplayer>())
+                    army->selectCharacters();
+        camEnabled = false;
+    } else {
+        if (image) image->color = {1, 1, 1, 1};
+        camEnabled = true;
+    }
+}
+
+void MobileMultiplayer::switchSelectionMode() {
+    selectionModeMove = !selectionModeMove;
+    if (Object* b = switchSelectionModeButton.get())
+        if (auto* image = b->GetComponent<Image>())
+            image->sprite = selectionModeMove ? moveUnits : selectUnits;
+}
+
+}  // namespace sf

@@ -1,0 +1,47 @@
+#pragma once
+// The on-screen controls of the two-player battle for touch screens: hold-to-move camera
+// buttons, the deploy-mode toggle (taps deploy only while it is on) and the switch between
+// drawing the selection rectangle and ordering the selected units to move. Sits on the object
+// "Mobile multiplayer"; its presence tells the rest of the game that touch controls are in use.
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/ui/sprite.h"
+
+namespace sf {
+
+class MobileMultiplayer : public Component {
+    SF_COMPONENT(MobileMultiplayer)
+  public:
+    bool moveRight = false, moveLeft = false, moveUp = false, moveDown = false;
+    Ref<Object> buttons;
+    Ref<Object> switchSelectionModeButton;
+    static inline bool camEnabled = true;
+    static inline bool deployMode = false;
+    static inline bool selectionModeMove = false;
+    SpriteRef moveUnits;
+    SpriteRef selectUnits;
+    float movespeed = 20.0f;  // world units a second, as the free camera moves
+
+    template <class R>
+    void Describe(R& r) {
+        r("moveUnits", moveUnits);
+        r("selectUnits", selectUnits);
+        r("movespeed", movespeed, 20.0f);
+        r.Method("toggleDeployMode", &MobileMultiplayer::toggleDeployMode);
+        r.Method("switchSelectionMode", &MobileMultiplayer::switchSelectionMode);
+    }
+
+    void Start() override;
+    void Update() override;
+
+    void moveCameraButtonDown(const std::string& direction);
+    void moveCameraButtonUp(const std::string& direction);
+    void toggleDeployMode();
+    void switchSelectionMode();
+
+  private:
+    bool* Held(const std::string& direction);
+};
+
+}  // namespace sf
