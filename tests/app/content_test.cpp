@@ -34,7 +34,8 @@ namespace fs = std::filesystem;
 // Folders under assets/ whose JSON files are not object templates.
 bool IsTemplateFile(const fs::path& relative) {
     const std::string top = relative.begin()->string();
-    return relative.extension() == ".json" && top != "Animators" && top != "Settings";
+    return relative.extension() == ".json" && top != "Animators" && top != "Settings" &&
+           top != "Scripts";
 }
 
 std::vector<std::string> TemplatePaths() {

@@ -593,6 +593,8 @@ void NetworkLayer::DispatchGame(std::span<const uint8_t> message, bool fromServe
     Object* o = FindLocalObject(h.netId);
     // The host's own RPCs may name an object destroyed since they were queued.
     if (!o && (sender == kHostConnection || (fromServer && locallyGone_.count(h.netId)))) return;
+    // A command sent before the client heard that its object had gone (an archer's last shot).
+    if (!o && server_ && h.netId != 0 && h.netId < nextNetId_) return;
     if (!o) return Drop({"unknown id", fmt::format("no object with id {}", h.netId)}, peer);
     auto* ni = o->GetComponent<NetworkIdentity>();
     for (NetworkBehaviour* b : ni->Behaviours()) {
