@@ -156,27 +156,31 @@ void Animator::FireEvents(const State& s, double from, double to, bool includeFr
             const double t = k + events[i].time;
             if (t > to) break;  // sorted by time
             if (t < from || (t == from && !includeFrom)) continue;
-            FireEvent(events[i].method, s);
+            FireEvent(events[i], s);
             if (entries_ != entry || systemSlot_ < 0) return;
         }
     }
 }
 
-void Animator::FireEvent(std::string_view method, const State& s) {
-    for (auto& comp : gameObject().components()) {
-        if (comp->isDestroyed()) continue;
-        if (const MethodInfo* m = comp->GetClass().FindMethod(method)) {
-            m->call(*comp);
-            return;
-        }
+void Animator::FireEvent(const AnimatorController::Event& e, const State& s) {
+    Component* owner = nullptr;
+    const MethodInfo* m = FindMethodOn(gameObject(), e.method, &owner);
+    if (m && CheckArgs(m->params, e.args).empty()) {
+        m->invoke(*owner, e.args.data());
+        return;
     }
     std::string classes;
     for (auto& comp : gameObject().components())
         classes += (classes.empty() ? "" : ", ") + comp->GetClass().name;
-    ReportOnce(fmt::format("event {} on {}", method, classes),
-               fmt::format("animation event '{}' of state '{}': no component has that method "
-                           "(components: {})",
-                           method, s.name, classes));
+    if (m)
+        ReportOnce(fmt::format("event {} args on {}", e.method, classes),
+                   fmt::format("animation event '{}' of state '{}': {}", e.method, s.name,
+                               m->Check(e.args)));
+    else
+        ReportOnce(fmt::format("event {} on {}", e.method, classes),
+                   fmt::format("animation event '{}' of state '{}': no component has that "
+                               "method (components: {})",
+                               e.method, s.name, classes));
 }
 
 }  // namespace sf

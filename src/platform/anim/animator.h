@@ -76,7 +76,7 @@ class Animator : public Component {
     bool Passes(const State& s, const Transition& t) const;
     void TakeTransition(const AnimatorController& c);
     void FireEvents(const State& s, double from, double to, bool includeFrom);
-    void FireEvent(std::string_view method, const State& s);
+    void FireEvent(const AnimatorController::Event& e, const State& s);
     void ReportOnce(std::string key, const std::string& text) const;
 
     AnimatorControllerPtr active_;

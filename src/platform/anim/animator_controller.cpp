@@ -147,7 +147,8 @@ AnimatorControllerPtr AnimatorController::Build(const AnimatorControllerDef& def
                  static_cast<uint32_t>(s.events.size()),
                  static_cast<uint32_t>(c->transitions_.size()),
                  static_cast<uint32_t>(bySource[i + 1].size())};
-        for (auto& e : s.events) c->events_.push_back({e.time, InternAnimatorName(e.method)});
+        for (auto& e : s.events)
+            c->events_.push_back({e.time, InternAnimatorName(e.method), e.args});
         std::stable_sort(c->events_.begin() + st.firstEvent, c->events_.end(),
                          [](const Event& a, const Event& b) { return a.time < b.time; });
         c->transitions_.insert(c->transitions_.end(), bySource[i + 1].begin(),

@@ -6,7 +6,8 @@
 //       "parameters": [{"name": "Attacking", "default": false}],
 //       "states": [{"name": "Idle", "length": 1.0, "loop": true},
 //                  {"name": "Attacking", "length": 0.8, "loop": true, "speed": 1.5,
-//                   "events": [{"time": 0.5, "method": "OnSwordAttackSound"}]}],
+//                   "events": [{"time": 0.5, "method": "OnSwordAttackSound"},
+//                              {"time": 0.9, "method": "PlayStep", "args": ["left", 0.5]}]}],
 //       "transitions": [
 //           {"from": "*", "to": "Attacking", "conditions": [{"param": "Attacking"}]},
 //           {"from": "Attacking", "to": "Idle", "hasExitTime": true, "exitTime": 1.0,
@@ -35,10 +36,12 @@ namespace sf {
 struct AnimationEventDef {
     float time = 0.0f;   // normalised, 0..1
     std::string method;  // called on the first component of the object that lists it
+    ArgList args;        // by JSON shape: 3 is an int, 3.0 a float, "left" a text
     template <class R>
     void Describe(R& r) {
         r("time", time);
         r("method", method);
+        r("args", args);
     }
 };
 
@@ -124,6 +127,7 @@ class AnimatorController {
     struct Event {
         float time;
         std::string_view method;  // interned
+        ArgList args;
     };
     struct Transition {
         int to;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/core/log.h"
+
 namespace sf {
 
 std::string FieldInfo::CheckLimits(const nlohmann::json& value) const {
@@ -27,6 +29,24 @@ const MethodInfo* ClassInfo::FindMethod(std::string_view n) const {
     for (auto& m : methods)
         if (m.name == n) return &m;
     return nullptr;
+}
+
+std::string MethodInfo::Check(std::span<const Arg> args) const {
+    auto err = CheckArgs(params, args);
+    return err.empty() ? err : fmt::format("'{}' {}", name, err);
+}
+
+bool MethodInfo::Call(Component& c, std::span<const Arg> args) const {
+    if (auto err = Check(args); !err.empty()) {
+        Log::Error(err);
+        return false;
+    }
+    invoke(c, args.data());
+    return true;
+}
+
+std::string MethodInfo::Signature() const {
+    return name + ArgTypesText(params);
 }
 
 std::unordered_map<std::string, const ClassInfo*>& ClassRegistry::Table() {

@@ -1,23 +1,30 @@
 #pragma once
 // Per-class table of a component: its factory, the fields templates and scenes may set, and the
-// methods that may be called by name (delayed calls, animation events, button wiring). A class
-// lists both once, in `template <class R> void Describe(R& r)`:
+// methods that may be called by name (delayed calls, animation events, button wiring, network
+// commands). A class lists both once, in `template <class R> void Describe(R& r)`:
 //
 //     r("lives", lives);                      // a field
 //     r("_aiRefresh", _aiRefresh, 0.444f);    // a field with its default
 //     r("damage", damage).AtLeast(0);         // a number outside the limits refuses the file
 //     r.Method("SetFightOrder", &GameController::SetFightOrder);
+//     r.Method("moveCameraButtonDown", &Mobile::moveCameraButtonDown);  // takes a text
 //
+// A method's parameter types are read from its signature (method_args.h lists the types that
+// may appear); calls by name carry an ArgList and are checked against them.
 // Loading from JSON, copying on instantiate and defaults all go through that list.
 #include <nlohmann/json.hpp>
+
+#include "platform/core/method_args.h"
 
 #include <cstddef>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace sf {
@@ -78,7 +85,16 @@ class FieldLimits {
 
 struct MethodInfo {
     std::string name;
-    std::function<void(Component&)> call;
+    std::vector<ArgType> params;
+    // Runs the method; `args` must fit `params` (Call checks, invoke does not).
+    std::function<void(Component&, const Arg* args)> invoke;
+
+    // Empty when `args` fit the parameters, else what is wrong, naming the method.
+    std::string Check(std::span<const Arg> args) const;
+    // Checks the arguments and runs the method; false (with a log line) when they do not fit.
+    bool Call(Component& c, std::span<const Arg> args = {}) const;
+    // "moveCameraButtonDown(text)".
+    std::string Signature() const;
 };
 
 class ClassInfo {
@@ -134,9 +150,27 @@ struct ClassRecorder {
     FieldLimits operator()(const char* name, F& field, const D&) {
         return (*this)(name, field);
     }
-    template <class M>
-    void Method(const char* name, M method) {
-        info.methods.push_back({name, [method](Component& c) { (static_cast<T&>(c).*method)(); }});
+    template <class Ret, class C, class... Ps>
+    void Method(const char* name, Ret (C::*method)(Ps...)) {
+        AddMethod<Ps...>(name, method);
+    }
+    template <class Ret, class C, class... Ps>
+    void Method(const char* name, Ret (C::*method)(Ps...) const) {
+        AddMethod<Ps...>(name, method);
+    }
+
+  private:
+    template <class... Ps, class M>
+    void AddMethod(const char* name, M method) {
+        info.methods.push_back({name,
+                                {ArgTraits<std::remove_cvref_t<Ps>>::type...},
+                                [method](Component& c, const Arg* args) {
+                                    [&]<size_t... I>(std::index_sequence<I...>) {
+                                        (static_cast<T&>(c).*method)(
+                                            ArgTraits<std::remove_cvref_t<Ps>>::Get(args[I])...);
+                                    }
+                                    (std::index_sequence_for<Ps...>{});
+                                }});
     }
 };
 

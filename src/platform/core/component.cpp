@@ -8,7 +8,9 @@ namespace sf {
 
 Component::~Component() = default;
 
-bool Component::isDestroyed() const { return destroyQueued_; }
+bool Component::isDestroyed() const {
+    return destroyQueued_;
+}
 
 void Component::SetEnabled(bool e) {
     if (enabled_ == e) return;
@@ -24,25 +26,43 @@ void Component::SetEnabled(bool e) {
 }
 
 namespace {
-const MethodInfo* Lookup(const Component& c, std::string_view method) {
+const MethodInfo* Lookup(const Component& c, std::string_view method, std::span<const Arg> args) {
     const MethodInfo* m = c.GetClass().FindMethod(method);
-    if (!m) Log::Error(fmt::format("{} has no callable method '{}'", c.GetClass().name, method));
+    if (!m) {
+        Log::Error(fmt::format("{} has no callable method '{}'", c.GetClass().name, method));
+        return nullptr;
+    }
+    if (auto err = m->Check(args); !err.empty()) {
+        Log::Error(fmt::format("{}: {}", c.GetClass().name, err));
+        return nullptr;
+    }
     return m;
 }
 }  // namespace
 
-void Component::Invoke(std::string_view method, float delay) {
-    if (const MethodInfo* m = Lookup(*this, method))
-        InvokeScheduler::Schedule(*this, *m, delay, 0.0f);
+const MethodInfo* FindMethodOn(const Object& target, std::string_view method, Component** owner) {
+    for (const auto& c : target.components()) {
+        if (c->isDestroyed()) continue;
+        if (const MethodInfo* m = c->GetClass().FindMethod(method)) {
+            if (owner) *owner = c.get();
+            return m;
+        }
+    }
+    return nullptr;
 }
 
-void Component::InvokeRepeating(std::string_view method, float delay, float rate) {
+void Component::Invoke(std::string_view method, float delay, ArgList args) {
+    if (const MethodInfo* m = Lookup(*this, method, args))
+        InvokeScheduler::Schedule(*this, *m, delay, 0.0f, std::move(args));
+}
+
+void Component::InvokeRepeating(std::string_view method, float delay, float rate, ArgList args) {
     if (rate <= 0.0f) {
         Log::Error(fmt::format("InvokeRepeating '{}' needs a positive rate", method));
         return;
     }
-    if (const MethodInfo* m = Lookup(*this, method))
-        InvokeScheduler::Schedule(*this, *m, delay, rate);
+    if (const MethodInfo* m = Lookup(*this, method, args))
+        InvokeScheduler::Schedule(*this, *m, delay, rate, std::move(args));
 }
 
 void Component::CancelInvoke() {
@@ -58,9 +78,9 @@ bool Component::IsInvoking(std::string_view method) const {
     return InvokeScheduler::IsScheduled(*this, method);
 }
 
-bool Component::SendMessage(std::string_view method) {
-    const MethodInfo* m = Lookup(*this, method);
-    if (m) m->call(*this);
+bool Component::SendMessage(std::string_view method, std::span<const Arg> args) {
+    const MethodInfo* m = Lookup(*this, method, args);
+    if (m) m->invoke(*this, args.data());
     return m != nullptr;
 }
 

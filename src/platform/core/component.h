@@ -51,15 +51,19 @@ class Component : public Handled {
     bool started() const { return started_; }
     bool isDestroyed() const;  // queued for destruction at frame end
 
-    // Delayed calls by method name; the name is checked against the class table now.
-    void Invoke(std::string_view method, float delay);
-    void InvokeRepeating(std::string_view method, float delay, float rate);
+    // Delayed calls by method name; the name and the arguments are checked against the class
+    // table now, so a typo or a wrong argument fails at once (with a log line):
+    //     Invoke("SetFightOrder", 0.22f);
+    //     Invoke("moveCameraButtonDown", 0.5f, {"right"});
+    void Invoke(std::string_view method, float delay, ArgList args = {});
+    void InvokeRepeating(std::string_view method, float delay, float rate, ArgList args = {});
     void CancelInvoke();
     void CancelInvoke(std::string_view method);
     bool IsInvoking() const;
     bool IsInvoking(std::string_view method) const;
-    // Calls a method of the class table now; false (with a log line) when it has none.
-    bool SendMessage(std::string_view method);
+    // Calls a method of the class table now; false (with a log line) when it has none or the
+    // arguments do not fit it.
+    bool SendMessage(std::string_view method, std::span<const Arg> args = {});
 
     // Starts a waiting routine owned by this component; it runs to its first wait at once.
     RoutineId StartCoroutine(Routine routine);
@@ -81,6 +85,11 @@ class Component : public Handled {
     bool inUpdateList_ = false;
     bool inAwake_ = false;
 };
+
+// The first live component of `target` whose class lists `method`, and that method; nullptr
+// when none does. This is how wired calls and animation events find their handler.
+const MethodInfo* FindMethodOn(const Object& target, std::string_view method,
+                               Component** owner = nullptr);
 
 template <class T>
 const ClassInfo& BuildClassInfo(const char* name) {

@@ -21,7 +21,12 @@
 
 namespace sf {
 
-using Color = glm::vec4;
+// The arguments of a wired call, as a JSON array read by the method's parameter types (an
+// object as {"ref": path} like a field); empty when they fit, else what is wrong.
+std::string ArgsFromJson(const MethodInfo& method, const nlohmann::json& j, FieldContext& ctx,
+                         ArgList& out);
+// On copy: object arguments inside the copied tree point into the copy.
+void MapArgs(ArgList& args, FieldContext& ctx);
 
 // Root of a template by resource path, for {"template": ...} values; sets err on failure.
 Object* LoadTemplateRoot(std::string_view path, std::string& err);
@@ -130,6 +135,30 @@ struct FieldTraits<glm::quat> {
         return {};
     }
     static void Copy(glm::quat& d, const glm::quat& s, FieldContext&) { d = s; }
+};
+
+// A value whose type is not known from a method (an animation event's argument) is read
+// by its JSON shape: a whole number is an int (write 1.0 for a float), then float, bool, text.
+template <>
+struct FieldTraits<Arg> {
+    static std::string FromJson(const nlohmann::json& j, Arg& v, FieldContext&) {
+        if (j.is_number_integer()) {
+            const auto i = j.get<int64_t>();
+            if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max())
+                return "number out of range";
+            v = Arg(static_cast<int32_t>(i));
+        } else if (j.is_number()) {
+            v = Arg(j.get<float>());
+        } else if (j.is_boolean()) {
+            v = Arg(j.get<bool>());
+        } else if (j.is_string()) {
+            v = Arg(j.get<std::string>());
+        } else {
+            return "expected a number, true/false or a text";
+        }
+        return {};
+    }
+    static void Copy(Arg& d, const Arg& s, FieldContext&) { d = s; }
 };
 
 template <class T>

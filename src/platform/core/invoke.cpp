@@ -15,6 +15,7 @@ struct DelayedCall {
     double due;
     float repeatRate;  // <= 0: once
     uint64_t seq;
+    ArgList args;
     bool cancelled = false;
 };
 
@@ -27,9 +28,9 @@ uint64_t nextSeq = 1;
 }  // namespace
 
 void InvokeScheduler::Schedule(Component& owner, const MethodInfo& method, float delay,
-                               float repeat) {
-    Calls().push_back(
-        {Ref<Component>(&owner), &method, Time::time + std::max(0.0f, delay), repeat, nextSeq++});
+                               float repeat, ArgList args) {
+    Calls().push_back({Ref<Component>(&owner), &method, Time::time + std::max(0.0f, delay), repeat,
+                       nextSeq++, std::move(args)});
 }
 
 void InvokeScheduler::Cancel(const Component& owner, std::string_view method) {
@@ -69,6 +70,8 @@ void InvokeScheduler::Service() {
             if (it == calls.end() || it->cancelled) continue;
             Component* target = it->owner.get();
             const MethodInfo* m = it->method;
+            // The call may grow the list, so it runs on its own copy of the arguments.
+            const ArgList args = it->args;
             if (!target) {
                 it->cancelled = true;
                 continue;
@@ -80,7 +83,7 @@ void InvokeScheduler::Service() {
             } else {
                 it->cancelled = true;
             }
-            m->call(*target);
+            m->invoke(*target, args.data());
         }
     }
     calls.erase(std::remove_if(calls.begin(), calls.end(),

@@ -6,22 +6,13 @@
 
 namespace sf {
 
-namespace {
-const MethodInfo* FindMethodOn(const Object& target, const std::string& method, Component** owner) {
-    for (const auto& c : target.components()) {
-        if (c->isDestroyed()) continue;
-        if (const MethodInfo* m = c->GetClass().FindMethod(method)) {
-            if (owner) *owner = c.get();
-            return m;
-        }
-    }
-    return nullptr;
-}
-}  // namespace
-
-std::string UIEventBase::CheckMethod(const Object* target, const std::string& method) {
+std::string UIEventBase::CheckMethod(const Object* target, const std::string& method,
+                                     std::span<const Arg> args) {
     if (!target) return fmt::format("the target of '{}' is missing", method);
-    if (FindMethodOn(*target, method, nullptr)) return {};
+    if (const MethodInfo* m = FindMethodOn(*target, method)) {
+        auto err = m->Check(args);
+        return err.empty() ? err : fmt::format("'{}': {}", target->name(), err);
+    }
     std::string classes;
     for (const auto& c : target->components())
         classes += (classes.empty() ? "" : ", ") + c->GetClass().name;
@@ -29,12 +20,12 @@ std::string UIEventBase::CheckMethod(const Object* target, const std::string& me
                        classes.empty() ? "none" : classes);
 }
 
-bool UIEventBase::AddPersistentCall(Object* target, std::string method) {
-    if (auto err = CheckMethod(target, method); !err.empty()) {
+bool UIEventBase::AddPersistentCall(Object* target, std::string method, ArgList args) {
+    if (auto err = CheckMethod(target, method, args); !err.empty()) {
         Log::Error(fmt::format("{}: {}", Describe(), err));
         return false;
     }
-    persistent_.push_back({target, std::move(method)});
+    persistent_.push_back({target, std::move(method), std::move(args)});
     return true;
 }
 
@@ -57,10 +48,11 @@ void UIEventBase::InvokePersistent() const {
             continue;
         }
         Component* c = nullptr;
-        if (const MethodInfo* m = FindMethodOn(*target, p.method, &c))
-            m->call(*c);
+        const MethodInfo* m = FindMethodOn(*target, p.method, &c);
+        if (!m || !m->Check(p.args).empty())
+            Log::Error(fmt::format("{}: {}", Describe(), CheckMethod(target, p.method, p.args)));
         else
-            Log::Error(fmt::format("{}: {}", Describe(), CheckMethod(target, p.method)));
+            m->invoke(*c, p.args.data());
     }
 }
 
@@ -73,7 +65,8 @@ std::string PersistentCallsFromJson(const nlohmann::json& j, std::vector<Persist
         return {};
     }
     if (!j.is_array())
-        return "expected an array of {\"target\": {\"ref\": path}, \"method\": name}";
+        return "expected an array of {\"target\": {\"ref\": path}, \"method\": name, "
+               "\"args\": [...]}";
     std::vector<PersistentCall> calls;
     for (size_t i = 0; i < j.size(); ++i) {
         const auto& item = j[i];
@@ -82,14 +75,22 @@ std::string PersistentCallsFromJson(const nlohmann::json& j, std::vector<Persist
             !item["method"].is_string())
             return where + "expected {\"target\": {\"ref\": path}, \"method\": name}";
         for (auto it = item.begin(); it != item.end(); ++it)
-            if (it.key() != "target" && it.key() != "method")
+            if (it.key() != "target" && it.key() != "method" && it.key() != "args")
                 return where + "unknown key '" + it.key() + "'";
         std::string err;
         Object* target = ResolveRefJson(item["target"], ctx, err);
         if (!err.empty()) return where + err;
         const std::string method = item["method"].get<std::string>();
-        if (auto bad = UIEventBase::CheckMethod(target, method); !bad.empty()) return where + bad;
-        calls.push_back({target, method});
+        // The parameter types come from the method the call will reach.
+        ArgList args;
+        if (const MethodInfo* m = target ? FindMethodOn(*target, method) : nullptr) {
+            if (auto bad = ArgsFromJson(*m, item.value("args", nlohmann::json()), ctx, args);
+                !bad.empty())
+                return where + bad;
+        }
+        if (auto bad = UIEventBase::CheckMethod(target, method, args); !bad.empty())
+            return where + bad;
+        calls.push_back({target, method, std::move(args)});
     }
     out = std::move(calls);
     return {};

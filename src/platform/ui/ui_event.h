@@ -3,10 +3,13 @@
 //
 // Two kinds of call, run in this order by Invoke:
 //  - wired calls from templates, a method of the class table called by name on the first
-//    component of the target object that lists it:
+//    component of the target object that lists it, with the arguments the template gives:
 //        "onClick": [{"target": {"ref": "Controller"}, "method": "OnBattlePlay"}]
-//    They take no arguments; a handler reads the widget's state itself. A name no component
-//    of the target lists fails the template load at once, naming the method.
+//        "onPointerDown": [{"target": {"ref": "Mobile"}, "method": "moveCameraButtonDown",
+//                           "args": ["right"]}]
+//    The widget's own event arguments are not passed; a handler reads the widget's state
+//    itself. A name no component of the target lists, or arguments that do not fit the
+//    method's parameters, fail the template load at once, naming the method.
 //  - listeners added in code with AddListener, which do receive the event's arguments.
 #include <cstdint>
 #include <functional>
@@ -21,6 +24,7 @@ namespace sf {
 struct PersistentCall {
     Ref<Object> target;
     std::string method;
+    ArgList args;
 };
 
 class UIEventBase {
@@ -28,13 +32,15 @@ class UIEventBase {
     using ListenerId = uint64_t;
 
     // Adds a wired call; false (with a log line) when no component of the target lists it.
-    bool AddPersistentCall(Object* target, std::string method);
+    bool AddPersistentCall(Object* target, std::string method, ArgList args = {});
     const std::vector<PersistentCall>& persistentCalls() const { return persistent_; }
     // Names the widget in log lines ("Button 'Play' onClick").
     void SetOwner(Object* owner, const char* eventName);
 
-    // Empty when some component of `target` lists `method`, else what is wrong.
-    static std::string CheckMethod(const Object* target, const std::string& method);
+    // Empty when some component of `target` lists `method` and `args` fit it, else what is
+    // wrong.
+    static std::string CheckMethod(const Object* target, const std::string& method,
+                                   std::span<const Arg> args = {});
 
   protected:
     void InvokePersistent() const;
@@ -97,8 +103,10 @@ struct FieldTraits<UIEvent<Args...>> {
     }
     static void Copy(UIEvent<Args...>& d, const UIEvent<Args...>& s, FieldContext& c) {
         d.persistent_.clear();
-        for (const PersistentCall& p : s.persistent_)
-            d.persistent_.push_back({c.MapObject(p.target.get()), p.method});
+        for (const PersistentCall& p : s.persistent_) {
+            d.persistent_.push_back({c.MapObject(p.target.get()), p.method, p.args});
+            MapArgs(d.persistent_.back().args, c);
+        }
     }
 };
 
