@@ -25,6 +25,10 @@ void MainMenu::OnButtonCampaign() {
     SceneManager::LoadScene("Map");
 }
 
+void MainMenu::OnButtonTwoPlayers() {
+    SceneManager::LoadScene("Multiplayer");
+}
+
 void MainMenu::OnButtonQuit() {
     Application::Quit();
 }

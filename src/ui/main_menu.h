@@ -1,6 +1,7 @@
 #pragma once
-// The main menu's buttons: the formation battle at the stored level, the campaign map, quit.
-// "Two players" and "Settings" are wired in the scene once the features behind them exist.
+// The main menu's buttons: the formation battle at the stored level, the campaign map, the
+// two-player battle over the network, quit. "Settings" is wired in the scene once the settings
+// menu exists.
 #include "platform/core/component.h"
 
 namespace sf {
@@ -12,12 +13,14 @@ class MainMenu : public Component {
 
     void OnButtonBattle();
     void OnButtonCampaign();
+    void OnButtonTwoPlayers();
     void OnButtonQuit();
 
     template <class R>
     void Describe(R& r) {
         r.Method("OnButtonBattle", &MainMenu::OnButtonBattle);
         r.Method("OnButtonCampaign", &MainMenu::OnButtonCampaign);
+        r.Method("OnButtonTwoPlayers", &MainMenu::OnButtonTwoPlayers);
         r.Method("OnButtonQuit", &MainMenu::OnButtonQuit);
     }
 };

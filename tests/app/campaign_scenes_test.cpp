@@ -47,6 +47,7 @@ class CampaignScenesTest : public test::EngineTest {
         RegisterCampaignScenes();
         // The battle scene itself is not under test here, only that it is the one loaded.
         SceneManager::Register("Game", [] { Object::Create("Battle stand-in"); });
+        SceneManager::Register("Multiplayer", [] { Object::Create("Two-player stand-in"); });
     }
     void TearDown() override {
         Reg::ResetStatics();
@@ -228,14 +229,13 @@ TEST_F(CampaignScenesTest, TheArrowIsGoneOnceTheTutorialWasWon) {
 TEST_F(CampaignScenesTest, MainMenuButtons) {
     Open("MainMenu");
     auto button = [](const char* name) { return Object::Find(name)->GetComponent<Button>(); };
-    EXPECT_FALSE(button("Two players")->IsInteractable());
     EXPECT_FALSE(button("Settings")->IsInteractable());
 
-    // The disabled "Two players" says why while the pointer rests on it.
-    Object* tip = At("Two players/Tooltip");
+    // The disabled "Settings" says why while the pointer rests on it.
+    Object* tip = At("Settings/Tooltip");
     ASSERT_NE(tip, nullptr);
     EXPECT_FALSE(tip->activeSelf());
-    EventSystem::Feed({CentreOf(&button("Two players")->gameObject()), false, false, false});
+    EventSystem::Feed({CentreOf(&button("Settings")->gameObject()), false, false, false});
     Step();
     EXPECT_TRUE(tip->activeSelf());
     EventSystem::Feed({CentreOf(&button("Quit")->gameObject()), false, false, false});
@@ -250,6 +250,11 @@ TEST_F(CampaignScenesTest, MainMenuButtons) {
     button("Campaign")->Press();
     Step();
     EXPECT_EQ(Active(), "Map");
+
+    Open("MainMenu");
+    button("Two players")->Press();
+    Step();
+    EXPECT_EQ(Active(), "Multiplayer");
 
     // "Battle" is the formation battle, even after a campaign location was chosen.
     Reg::Init();
