@@ -4,6 +4,8 @@
 #include <string>
 
 #include "battle/character_manager.h"
+#include "camera/inertia.h"
+#include "camera/move_camera.h"
 #include "model/game_model.h"
 #include "model/location_mission_registry.h"
 #include "platform/core/log.h"
@@ -24,6 +26,27 @@ constexpr const char* kFormationOnly[] = {
 constexpr const char* kCastleBattle = "Scenes/CastleBattle";
 constexpr const char* kUnitButton = "Game/CharacterButton";
 constexpr int kLastZone = 3;
+// The swipe camera ranges from gate to gate and starts at the player's.
+constexpr float kCameraReach = 50.0f;
+constexpr float kCameraStart = -45.0f;
+
+void SetX(Transform* t, float x) {
+    if (!t) return;
+    glm::vec3 p = t->position();
+    p.x = x;
+    t->SetPosition(p);
+}
+
+// The formation battle frees the camera at play; a castle battle is on the move from the start.
+void FreeCamera(Object& scene) {
+    SetX(scene.transform().Find("Camera Min X"), -kCameraReach);
+    SetX(scene.transform().Find("Camera Max X"), kCameraReach);
+    SetX(scene.transform().Find("Camera Rig"), kCameraStart);
+    if (Transform* cam = scene.transform().Find("Camera Rig/Main Camera")) {
+        if (auto* inertia = cam->gameObject().GetComponent<Inertia>()) inertia->SetEnabled(true);
+        if (auto* move = cam->gameObject().GetComponent<MoveCamera>()) move->SetEnabled(true);
+    }
+}
 
 Object* Create(const std::string& path) {
     Object* proto = Resources::Load(path);
@@ -59,6 +82,7 @@ void BuildCastleBattle() {
         t->gameObject().SetActive(false);  // asleep until it goes at the end of the frame
         World::Destroy(&t->gameObject());
     }
+    FreeCamera(*scene);
     // The unit bar of the castle battle is built from one button template.
     if (CharacterManager* producer = World::FindObjectOfType<CharacterManager>()) {
         producer->button = Resources::Load(kUnitButton);

@@ -9,6 +9,7 @@
 #include "app/play_command.h"
 #include "app/match_command.h"
 #include "app/scenes.h"
+#include "app/simulator/campaign_command.h"
 #include "app/simulator/simulate_command.h"
 #include "app/version.h"
 #include "app/wire_command.h"
@@ -129,6 +130,8 @@ int RunCommandLine(int argc, char** argv) {
 
     SimulateOptions simOpts;
     auto* simulate = AddSimulateCommand(app, simOpts);
+    CampaignOptions campaignOpts;
+    auto* campaign = AddCampaignCommand(app, campaignOpts);
     BenchRenderOptions benchOpts;
     auto* benchRender = AddBenchRenderCommand(app, benchOpts);
 
@@ -170,6 +173,7 @@ int RunCommandLine(int argc, char** argv) {
         simOpts.formationGiven = simulate->count("--formation") > 0;
         return RunSimulate(simOpts);
     }
+    if (*campaign) return RunCampaign(campaignOpts);
     if (*wire) return RunWire(wireOpts);
     if (*hostOpts.command) return RunMatch(hostOpts);
     if (*joinOpts.command) return RunMatch(joinOpts);

@@ -126,6 +126,7 @@ void Character::ActionBringResourceToCastle() {
     }
     if (DistanceTo(gameObject(), *gate) >= kDeliveryDistance) return;
     const int amount = Random::Range(kLeastDelivery, kMostDelivery + 1);
+    if (GameModel::observer) GameModel::observer->GoldDelivered(_isEnemy, amount);
     if (_isEnemy)
         EnemySpawner::Gold += static_cast<float>(amount);
     else if (CharacterManager* producer = CharacterManager::Instance.get())

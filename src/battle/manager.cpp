@@ -15,6 +15,7 @@
 #include "platform/core/random.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
+#include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -72,11 +73,23 @@ bool Manager::MissionMet(bool destroyCastle, int32_t k, int32_t t, int32_t n, fl
     return k > 0 && t < 1 && n >= k;
 }
 
-float Manager::CastleStrength(std::string_view tag) {
-    float sum = 0.0f;
-    for (Object* o : Object::FindGameObjectsWithTag(tag))
-        if (Castle* c = o->GetComponent<Castle>(); c && c->lives > 0.0f) sum += c->lives;
-    return sum;
+Manager::FieldCount Manager::CountField() {
+    FieldCount n;
+    World::ForEachObject([&n](Object* o) {
+        if (!o->activeInHierarchy()) return;
+        const std::string& tag = o->tag();
+        if (tag == "Knight") {
+            ++n.playerUnits;
+            if (Character* c = o->GetComponent<Character>(); c && c->selected) ++n.selectedUnits;
+        } else if (tag == "Enemy") {
+            ++n.enemyUnits;
+        } else if (tag == "Player Castle" || tag == "Enemy Castle") {
+            Castle* c = o->GetComponent<Castle>();
+            if (!c || c->lives <= 0.0f) return;
+            (tag == "Player Castle" ? n.playerCastle : n.enemyCastle) += c->lives;
+        }
+    });
+    return n;
 }
 
 void Manager::Start() {
@@ -93,7 +106,7 @@ void Manager::Start() {
     victory = false;
     enemiesKilled = 0;
     if (Image* image = ImageOf(StartMenu)) alpha = image->color.a;
-    MeasureCastles();
+    MeasureCastles(CountField());
     playerCastleStrengthStart = playerCastleStrength;
     enemyCastleStrengthStart = enemyCastleStrength;
     missionPanel = Object::Find("Mission");
@@ -182,9 +195,9 @@ void Manager::LoadOutro() {
     SceneManager::LoadScene("Outro0");
 }
 
-void Manager::MeasureCastles() {
-    playerCastleStrength = CastleStrength("Player Castle");
-    enemyCastleStrength = CastleStrength("Enemy Castle");
+void Manager::MeasureCastles(const FieldCount& field) {
+    playerCastleStrength = field.playerCastle;
+    enemyCastleStrength = field.enemyCastle;
 }
 
 void Manager::Update() {
@@ -200,7 +213,8 @@ void Manager::Update() {
     // The producer's build queue has no step of its own; the castle battle runs it.
     if (CharacterManager* producer = CharacterManager::Instance.get())
         producer->RunCharacterBuildAction();
-    MeasureCastles();
+    const FieldCount field = CountField();
+    MeasureCastles(field);
     ShowCastleStrength();
     time += Time::deltaTime;
     // The desktop editor's shortcut: V wins the battle at once.
@@ -208,7 +222,7 @@ void Manager::Update() {
     CheckOutcome();
     FadeStartPanel();
     UpdateMinimap();
-    UpdateUnitsLabel();
+    UpdateUnitsLabel(field);
 }
 
 void Manager::ShowCastleStrength() {
@@ -261,14 +275,9 @@ void Manager::UpdateMinimap() {
     minimap->SetActive(showMinimap && !covered);
 }
 
-void Manager::UpdateUnitsLabel() {
-    const auto players = Object::FindGameObjectsWithTag("Knight");
-    const size_t enemies = Object::FindGameObjectsWithTag("Enemy").size();
-    size_t selected = 0;
-    for (Object* o : players)
-        if (Character* c = o->GetComponent<Character>(); c && c->selected) ++selected;
+void Manager::UpdateUnitsLabel(const FieldCount& field) {
     SetChildText(unitsLabel, fmt::format("Player Units: {}  |  Enemy Units: {}  |  Selected Units: {}",
-                                         players.size(), enemies, selected));
+                                         field.playerUnits, field.enemyUnits, field.selectedUnits));
 }
 
 void Manager::ShowVictory() {

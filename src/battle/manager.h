@@ -74,8 +74,13 @@ class Manager : public Component {
     // Whether the mission is met (the castle, kill and time goals as the battle tests them).
     static bool MissionMet(bool destroyCastle, int32_t killEnemies, int32_t timeSeconds,
                            int32_t killed, float seconds, float enemyCastleStrength);
-    // The sum of the lives of the standing castle parts with this tag.
-    static float CastleStrength(std::string_view tag);
+    // What the manager counts on the field every frame, in one walk over the scene: each side's
+    // castle strength (the lives of its standing parts, by tag) and the units by tag.
+    struct FieldCount {
+        float playerCastle = 0.0f, enemyCastle = 0.0f;
+        size_t playerUnits = 0, enemyUnits = 0, selectedUnits = 0;
+    };
+    static FieldCount CountField();
     // The location fought when none was chosen on the map.
     static const LocationInfo& DefaultLocation();
 
@@ -102,12 +107,12 @@ class Manager : public Component {
   private:
     void BuildBattleGround();
     void FindPanels();
-    void MeasureCastles();
+    void MeasureCastles(const FieldCount& field);
     void ShowCastleStrength();
     void CheckOutcome();
     void FadeStartPanel();
     void UpdateMinimap();
-    void UpdateUnitsLabel();
+    void UpdateUnitsLabel(const FieldCount& field);
 };
 
 }  // namespace sf

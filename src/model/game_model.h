@@ -25,6 +25,7 @@ class GameModelObserver {
     virtual void TroopAdded(bool enemy, Object* unit) = 0;
     virtual void TroopDied(bool enemy, Object* unit) = 0;
     virtual void Order(bool enemy, const char* order) = 0;  // "attack", "defend", "idle"
+    virtual void GoldDelivered(bool /*enemy*/, int32_t /*amount*/) {}  // a miner's bucket
 };
 
 class GameModel {

@@ -160,15 +160,9 @@ void BattleRunner::Place(const Placement& p, nlohmann::ordered_json& placed,
     placed.push_back({{"kind", p.kindName}, {"cell", CellName(p.col, p.row)}, {"cost", price}});
 }
 
-// On a fresh data folder the battle scene asks for the privacy consent first; the simulated
-// player ticks the agree box and accepts, as a player must before the grid takes taps.
 void BattleRunner::AcceptPrivacyIfAsked() {
-    PrivacyPolicy* privacy = PrivacyPolicy::Instance.get();
-    if (!privacy || !privacy->_startPolicy || !privacy->_startPolicy->activeSelf()) return;
     PlayerHands hands([this] { StepFrame(); });
-    if (Toggle* agree = privacy->_startPolicyToggle.get()) hands.TapElement(agree->gameObject());
-    if (Button* accept = privacy->_acceptStartPolicyButton.get())
-        hands.TapElement(accept->gameObject());
+    ::sf::AcceptPrivacyIfAsked(hands);
 }
 
 BattleOutcome BattleRunner::Play(const BattleOptions& options) {

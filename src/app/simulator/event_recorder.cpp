@@ -53,6 +53,11 @@ EventRecorder::~EventRecorder() {
 
 void EventRecorder::TroopAdded(bool enemy, Object* unit) {
     log_.Write("unit_created", UnitFields(enemy, unit));
+    if (auto* c = unit ? unit->GetComponent<Character>() : nullptr)
+        if (c->UnitType != UnitTypes::Skeleton) ++trained_[enemy][UnitTypeName(c->UnitType)];
+}
+void EventRecorder::GoldDelivered(bool enemy, int32_t amount) {
+    delivered_[enemy] += amount;
 }
 void EventRecorder::TroopDied(bool enemy, Object* unit) {
     log_.Write("unit_died", UnitFields(enemy, unit));
@@ -80,7 +85,11 @@ void EventRecorder::AfterFrame() {
             if (!shown) shownPanels_.erase(name);
         }
     }
-    if (!controller_) controller_ = World::FindObjectOfType<GameController>();
+    // Looked for once a scene: the castle battle has none.
+    if (!controllerSought_) {
+        controller_ = World::FindObjectOfType<GameController>();
+        controllerSought_ = true;
+    }
     if (result_.empty())
         if (GameController* gc = controller_.get()) {
             if (gc->_action == &GameController::ActionGameWin) result_ = "victory";
@@ -98,6 +107,9 @@ void EventRecorder::AfterFrame() {
 void EventRecorder::BeginBattle() {
     result_.clear();
     playerLeft_ = enemyLeft_ = 0;
+    delivered_[0] = delivered_[1] = 0;
+    trained_[0].clear();
+    trained_[1].clear();
 }
 
 size_t EventRecorder::unitsLeftAtResult(bool enemy) const {
@@ -109,6 +121,7 @@ size_t EventRecorder::unitsLeftAtResult(bool enemy) const {
 void EventRecorder::SceneLoaded(const std::string& name) {
     shownPanels_.clear();
     controller_ = nullptr;
+    controllerSought_ = false;
     log_.Write("scene_loaded", {{"name", name}});
 }
 

@@ -2,6 +2,7 @@
 // Turns what happens in a simulated battle into the event stream: units joining and dying,
 // orders, gold changes, the tutorial's steps, analytics events, every log line, panels shown,
 // the result and scene loads. Polled state (gold, panels, result) is compared once per frame.
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -20,6 +21,7 @@ class EventRecorder : public GameModelObserver {
     void TroopAdded(bool enemy, Object* unit) override;
     void TroopDied(bool enemy, Object* unit) override;
     void Order(bool enemy, const char* order) override;
+    void GoldDelivered(bool enemy, int32_t amount) override;
 
     // After each frame: gold, panels and the battle's result.
     void AfterFrame();
@@ -29,6 +31,10 @@ class EventRecorder : public GameModelObserver {
     const std::string& result() const { return result_; }
     // Live units of a side in the frame the result was decided (now, while undecided).
     size_t unitsLeftAtResult(bool enemy) const;
+    // Since BeginBattle: gold miners brought home, and units trained by kind (summoned
+    // skeletons are not trained).
+    int64_t goldDelivered(bool enemy) const { return delivered_[enemy]; }
+    const std::map<std::string, int>& unitsTrained(bool enemy) const { return trained_[enemy]; }
 
   private:
     class LogTap;
@@ -40,6 +46,9 @@ class EventRecorder : public GameModelObserver {
     size_t playerLeft_ = 0, enemyLeft_ = 0;
     size_t analyticsSeen_ = 0;
     Ref<class GameController> controller_;
+    bool controllerSought_ = false;
+    int64_t delivered_[2] = {0, 0};
+    std::map<std::string, int> trained_[2];
 };
 
 }  // namespace sf

@@ -3,7 +3,10 @@
 #include "platform/core/application.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
+#include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/toggle.h"
+#include "services/privacy_policy.h"
 
 namespace sf {
 
@@ -21,6 +24,20 @@ void PlayerHands::TapScreen(glm::vec2 point) {
 
 void PlayerHands::TapElement(const Object& element) {
     TapScreen(ScreenRectOf(element).center());
+}
+
+void PlayerHands::Swipe(glm::vec2 from, glm::vec2 to, int frames) {
+    input_.Swipe(0, from, to, frames);
+    while (input_.queuedFrames() > 0) step_();
+}
+
+bool AcceptPrivacyIfAsked(PlayerHands& hands) {
+    PrivacyPolicy* privacy = PrivacyPolicy::Instance.get();
+    if (!privacy || !privacy->_startPolicy || !privacy->_startPolicy->activeSelf()) return false;
+    if (Toggle* agree = privacy->_startPolicyToggle.get()) hands.TapElement(agree->gameObject());
+    if (Button* accept = privacy->_acceptStartPolicyButton.get())
+        hands.TapElement(accept->gameObject());
+    return true;
 }
 
 bool PlayerHands::ScreenPointOf(const glm::vec3& world, glm::vec2& screen) {

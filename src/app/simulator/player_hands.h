@@ -18,6 +18,8 @@ class PlayerHands {
     void TapScreen(glm::vec2 point);
     // The middle of an interface element.
     void TapElement(const Object& element);
+    // A finger drawn across the screen over `frames` frames; steps them.
+    void Swipe(glm::vec2 from, glm::vec2 to, int frames);
     // The screen point of a world position, false when it is off the screen or behind the camera.
     static bool ScreenPointOf(const glm::vec3& world, glm::vec2& screen);
 
@@ -25,5 +27,10 @@ class PlayerHands {
     ScriptedInput input_;
     std::function<void()> step_;
 };
+
+// On a fresh data folder a scene asks for the privacy consent first; the simulated player ticks
+// the agree box and accepts, as a player must before the battle takes taps. False when nothing
+// was asked.
+bool AcceptPrivacyIfAsked(PlayerHands& hands);
 
 }  // namespace sf

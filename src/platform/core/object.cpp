@@ -65,8 +65,9 @@ Object* Object::FindWithTag(std::string_view tag) {
 
 std::vector<Object*> Object::FindGameObjectsWithTag(std::string_view tag) {
     std::vector<Object*> out;
-    for (Object* o : World::Objects())
+    World::ForEachObject([&](Object* o) {
         if (o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o);
+    });
     return out;
 }
 

@@ -362,6 +362,11 @@ std::vector<Object*> World::Objects() {
     return out;
 }
 
+void World::ForEachObject(const std::function<void(Object*)>& visit) {
+    for (auto& o : S().objects)
+        if (!o->prototype_ && !o->destroyQueued_) visit(o.get());
+}
+
 size_t World::ObjectCount() {
     size_t n = 0;
     for (auto& o : S().objects) n += !o->prototype_ && !o->destroyQueued_;

@@ -8,6 +8,7 @@
 //  6. systems' network step, then their after-update step (agents, animators, sounds);
 //  7. LateUpdate;  8. systems render, then the OnGUI pass;
 //  9. queued destruction (OnDisable, OnDestroy), then a pending scene load.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,8 @@ class World {
 
     // Scene objects in creation order (no prototypes, none queued for destruction).
     static std::vector<Object*> Objects();
+    // The same objects without building a list; `visit` must not create or destroy objects.
+    static void ForEachObject(const std::function<void(Object*)>& visit);
     static size_t ObjectCount();
     template <class T>
     static T* FindObjectOfType();
