@@ -63,7 +63,7 @@ def stones(c, rng, count, base):
 def grass():
     c = Canvas(SIZE, SIZE)
     tone, dirt = fractal(11), fractal(23)
-    dark, light = (62, 112, 48), (118, 168, 72)
+    dark, light = (92, 146, 62), (136, 186, 86)
     soil = (128, 102, 70)
     for y in range(SIZE):
         for x in range(SIZE):
@@ -71,10 +71,10 @@ def grass():
             d = max(0.0, (dirt(x, y) - 0.6) * 4.0)  # bare patches where the noise peaks
             c.px[y * SIZE + x] = list(mix(g, soil, min(1.0, d)))
     rng = random.Random(5)
-    for _ in range(1400):  # tufts: short strokes, dark below and light above
+    for _ in range(700):  # tufts: short strokes, dark below and light above
         x, y = rng.uniform(0, SIZE), rng.uniform(0, SIZE)
         lean = rng.uniform(-1.5, 1.5)
-        shade = (40, 82, 30, 150) if rng.random() < 0.6 else (150, 196, 96, 140)
+        shade = (70, 118, 48, 110) if rng.random() < 0.6 else (160, 204, 108, 110)
         for dx in (-SIZE, 0, SIZE):
             for dy in (-SIZE, 0, SIZE):
                 if 0 <= x + dx < SIZE + 4 and 0 <= y + dy < SIZE + 4:

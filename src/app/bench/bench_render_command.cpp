@@ -8,6 +8,7 @@
 #include "app/simulator/stress_field.h"
 #include "frontend/sdl/frame_renderer.h"
 #include "platform/core/application.h"
+#include "platform/core/prefs.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
@@ -85,6 +86,7 @@ int RunBenchRender(const BenchRenderOptions& o) {
     Screen::height = height;
     if (o.quality >= 0) QualitySettings::SetQualityLevel(o.quality, true);
     if (o.still) {
+        PlayerPrefs::SetInt("AGREED_START_POLICY", 1);  // the set-up screen, not the consent one
         SceneManager::LoadSceneNow("Game");
         RunHeadless(30);
     } else {

@@ -193,6 +193,8 @@ void GroundLayer::Textured(SDL_Renderer* r, const RenderView& view, const FlatSh
     const float tileRadius = tile * 0.75f;
     const float nearZ = -view.nearZ;
     std::vector<std::vector<SDL_Vertex>> byLevel(levels.size());
+    std::vector<SDL_Vertex> fogged;
+    const SDL_Color fogColor = ToSdl(glm::vec3(RenderSettings::fogColor));
     for (int i = 0; i < nx; ++i)
         for (int j = 0; j < nz; ++j) {
             const float x0 = -halfX + i * stepX, z0 = -halfZ + j * stepZ;
@@ -215,15 +217,34 @@ void GroundLayer::Textured(SDL_Renderer* r, const RenderView& view, const FlatSh
             size_t level = 0;
             while (level + 1 < levels.size() && (texW >> (level + 1)) >= pixels) ++level;
             SDL_Vertex v[8];
-            for (int k = 0; k < n; ++k) v[k] = ProjectCorner(view, clipped[k].p, color, clipped[k].uv);
-            for (int k = 1; k + 1 < n; ++k)
+            // SDL refuses a whole batch over one coordinate a rounding step outside [0, 1].
+            // The colour multiplies the picture, so fog cannot ride on it: it is laid over after.
+            SDL_Vertex mist[8];
+            for (int k = 0; k < n; ++k) {
+                v[k] = ProjectCorner(view, clipped[k].p, color,
+                                     glm::clamp(clipped[k].uv, glm::vec2(0.0f), glm::vec2(1.0f)),
+                                     false);
+                const float fog = RenderSettings::fog
+                                      ? 1.0f - RenderSettings::FogVisibility(glm::length(clipped[k].p))
+                                      : 0.0f;
+                mist[k] = {v[k].position, fogColor, {0, 0}};
+                mist[k].color.a = static_cast<Uint8>(std::clamp(fog, 0.0f, 1.0f) * 255.0f + 0.5f);
+            }
+            for (int k = 1; k + 1 < n; ++k) {
                 for (const SDL_Vertex& c : {v[0], v[k], v[k + 1]}) byLevel[level].push_back(c);
+                if (mist[0].color.a || mist[k].color.a || mist[k + 1].color.a)
+                    for (const SDL_Vertex& c : {mist[0], mist[k], mist[k + 1]}) fogged.push_back(c);
+            }
         }
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     for (size_t l = 0; l < levels.size(); ++l)
         if (!byLevel[l].empty())
             SDL_RenderGeometry(r, levels[l], byLevel[l].data(), static_cast<int>(byLevel[l].size()),
                                nullptr, 0);
+    if (!fogged.empty()) {
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(r, nullptr, fogged.data(), static_cast<int>(fogged.size()), nullptr, 0);
+    }
 }
 
 void GroundLayer::Plain(SDL_Renderer* r, const RenderView& view, const FlatShape& f,

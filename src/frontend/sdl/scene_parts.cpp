@@ -129,11 +129,11 @@ void BuildPart(ScenePart& p, const RenderView& view, const Lighting& light) {
 }
 
 SDL_Vertex ProjectCorner(const RenderView& view, const glm::vec3& cs, const glm::vec4& color,
-                         const glm::vec2& uv) {
+                         const glm::vec2& uv, bool fogged) {
     SDL_Vertex out;
     out.position = view.ToPixels(cs);
     glm::vec4 c = color;
-    if (RenderSettings::fog) {
+    if (fogged && RenderSettings::fog) {
         const float vis = RenderSettings::FogVisibility(glm::length(cs));
         c = glm::vec4(glm::mix(glm::vec3(RenderSettings::fogColor), glm::vec3(c), vis), c.a);
     }

@@ -81,8 +81,9 @@ void ProjectPart(ScenePart& part, const RenderView& view);
 void SplitInto(const glm::vec3 (&v)[3], const glm::vec3& normal, const glm::vec4& color,
                float maxEdge, std::vector<WorldTriangle>& out, int depth = 0);
 
-// One projected corner: camera-space point to pixels, with the fog of its distance.
+// One projected corner: camera-space point to pixels, with the fog of its distance unless
+// `fogged` is false.
 SDL_Vertex ProjectCorner(const RenderView& view, const glm::vec3& cameraSpace,
-                         const glm::vec4& color, const glm::vec2& uv = {0, 0});
+                         const glm::vec4& color, const glm::vec2& uv = {0, 0}, bool fogged = true);
 
 }  // namespace sf
