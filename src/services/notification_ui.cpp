@@ -6,6 +6,7 @@
 namespace sf {
 
 SF_REGISTER(NotificationUI);
+SF_REGISTER(NotificationWindow);
 
 void NotificationUI::Start() {
     Instance = this;
@@ -26,6 +27,20 @@ void NotificationUI::OnButtonOk() {
 bool NotificationUI::IsUIActive() const {
     Object* w = _window.get();
     return w && w->activeSelf();
+}
+
+void NotificationWindow::Start() {
+    Instance = this;
+    if (Object* w = _window.get()) w->SetActive(false);
+}
+
+void NotificationWindow::ShowNotification(const std::string& text) {
+    if (Object* w = _window.get()) w->SetActive(true);
+    if (Text* t = _notificationText.get()) t->text = text;
+}
+
+void NotificationWindow::OnButtonOk() {
+    if (Object* w = _window.get()) w->SetActive(false);
 }
 
 void NotificationIntegration::ShowNotification(const std::string& title,

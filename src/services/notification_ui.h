@@ -30,6 +30,29 @@ class NotificationUI : public Component {
     }
 };
 
+// A second window of the same kind that does not pause the game; its label takes the
+// rich-text markup of its callers as written (our labels draw no markup). Nothing in the game
+// calls it yet; scenes may wire it.
+class NotificationWindow : public Component {
+    SF_COMPONENT(NotificationWindow)
+  public:
+    static inline Ref<NotificationWindow> Instance;
+
+    Ref<Text> _notificationText;
+    Ref<Object> _window;
+
+    void Start() override;
+    void ShowNotification(const std::string& text);
+    void OnButtonOk();
+
+    template <class R>
+    void Describe(R& r) {
+        r("_notificationText", _notificationText);
+        r("_window", _window);
+        r.Method("OnButtonOk", &NotificationWindow::OnButtonOk);
+    }
+};
+
 class NotificationIntegration {
   public:
     // The title only reaches the log; buttonText is not used.

@@ -49,5 +49,21 @@ TEST_F(NotificationTest, WithoutAWindowOnlyTheLogLineIsWritten) {
     EXPECT_EQ(Time::timeScale, 1.0f);
 }
 
+TEST_F(NotificationTest, TheSecondKindOfWindowShowsWithoutPausing) {
+    Object* w = Object::Create("plain window");
+    auto* plain = Object::Create("Plain")->AddComponent<NotificationWindow>();
+    plain->_window = w;
+    plain->_notificationText = Object::Create("label", w)->AddComponent<Text>();
+    Step();
+    EXPECT_EQ(NotificationWindow::Instance.get(), plain);
+    EXPECT_FALSE(w->activeSelf());
+    plain->ShowNotification("<b>New</b> units");
+    EXPECT_TRUE(w->activeSelf());
+    EXPECT_EQ(plain->_notificationText->text, "<b>New</b> units");
+    EXPECT_EQ(Time::timeScale, 1.0f);
+    plain->OnButtonOk();
+    EXPECT_FALSE(w->activeSelf());
+}
+
 }  // namespace
 }  // namespace sf

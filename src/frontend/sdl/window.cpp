@@ -74,10 +74,15 @@ bool RunWindow(std::string& why) {
         while (open && !Application::quitRequested()) {
             const Uint64 start = SDL_GetPerformanceCounter();
             SDL_Event e;
-            while (SDL_PollEvent(&e)) open = input.Handle(e) && open;
+            while (SDL_PollEvent(&e)) {
+                if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F8)
+                    Application::SetEditorPaused(false);
+                open = input.Handle(e) && open;
+            }
             if (!open) break;
             const Uint64 now = SDL_GetPerformanceCounter();
-            World::Step(static_cast<float>(static_cast<double>(now - last) / freq));
+            if (!Application::editorPaused())
+                World::Step(static_cast<float>(static_cast<double>(now - last) / freq));
             last = now;
             frame->Draw(renderer, w, h);
             SDL_RenderPresent(renderer);

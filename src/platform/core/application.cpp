@@ -42,6 +42,12 @@ std::string Application::assetsPath() {
     return env.empty() ? std::string(STICKFIELD_ASSETS_DIR) : env;
 }
 
+void Application::SetEditorPaused(bool paused) {
+    if (!editor_ || paused == editorPaused_) return;
+    editorPaused_ = paused;
+    Log::Info(paused ? "editor paused (F8 resumes)" : "editor resumed");
+}
+
 bool Application::IsOpenableURL(const std::string& url) {
     // No blanks or control characters: the address goes to another program and to the log.
     for (unsigned char c : url)

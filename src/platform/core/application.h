@@ -16,7 +16,14 @@ class Application {
 
     // Off by default; the `--editor` command-line flag and tests turn it on.
     static bool isEditor() { return editor_; }
-    static void SetEditor(bool on) { editor_ = on; }
+    static void SetEditor(bool on) {
+        editor_ = on;
+        editorPaused_ = false;
+    }
+    // The editor's pause: the window stops stepping the game (drawing goes on) until F8.
+    // Honoured in the editor only.
+    static bool editorPaused() { return editor_ && editorPaused_; }
+    static void SetEditorPaused(bool paused);
 
     // The player's data folder (preferences live here). An empty path restores the default.
     static std::string persistentDataPath();
@@ -43,6 +50,7 @@ class Application {
   private:
     static inline bool quitRequested_ = false;
     static inline bool editor_ = false;
+    static inline bool editorPaused_ = false;
     static inline std::string dataDir_;
     static inline std::string assetsPath_;
     static inline std::string lastURL_;

@@ -12,4 +12,9 @@ int Calendar::DayOfMonth() {
     return local.tm_mday;
 }
 
+int64_t Calendar::UnixSeconds() {
+    if (fakeTime_ >= 0) return fakeTime_;
+    return static_cast<int64_t>(std::time(nullptr));
+}
+
 }  // namespace sf

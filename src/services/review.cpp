@@ -1,0 +1,37 @@
+#include "services/review.h"
+
+#include "platform/core/application.h"
+#include "platform/core/log.h"
+#include "platform/review/review_prompt.h"
+#include "services/services_settings.h"
+
+namespace sf {
+
+SF_REGISTER(Review);
+SF_REGISTER(InvokePause);
+
+void Review::Start() {
+    Invoke("AskForReview", 0.01f);
+}
+
+void Review::AskForReview() {
+    ReviewSchedule s;
+    s.launchesUntilPrompt = 2;
+    s.hoursUntilPrompt = 1;
+    s.hoursBetweenPrompts = 1;
+    s.title = "Hello!";
+    s.message = "If you enjoyed this game please review in Google Play- I will add more units :)";
+    s.alternativeStore = false;
+    s.storeUrl = ServicesSettings::Load().reviewStoreUrl;
+    ReviewPrompt::Schedule(s);
+}
+
+void InvokePause::Start() {
+    if (Application::isEditor()) Invoke("PauseEditor", _timeDelay);
+}
+
+void InvokePause::PauseEditor() {
+    Application::SetEditorPaused(true);
+}
+
+}  // namespace sf
