@@ -146,10 +146,18 @@ TEST_F(CastleContentTest, TheBattleSceneInCastleModeTrainsAMinerThatBringsGold) 
     EXPECT_LT(glm::distance(miner->transform().position(), gate), 1.0f);
     Step(2);
     EXPECT_EQ(GameModel::LiveCount(GameModel::PlayerGoldCollectors), 1u);
+    Character* c = miner->GetComponent<Character>();
+    ASSERT_TRUE(c->_resourceBucket);
+    const auto* bucket = c->_resourceBucket->GetComponent<ResourceBucketVisuals>();
+    ASSERT_TRUE(bucket && bucket->_fill);
+    ASSERT_TRUE(StepUntil([&] { return c->_collectedGold > 0.5f; }, 60 * 60));
+    EXPECT_NEAR(bucket->_fill->transform().localScale().y, 0.05f + 0.95f * c->_collectedGold, 0.02f)
+        << "the bucket shows what the miner carries";
     ASSERT_TRUE(StepUntil([&] { return producer->amountAdded >= 20; }, 60 * 60))
         << "a full bucket, not the trickle";
     EXPECT_LE(producer->amountAdded, 34);
-    EXPECT_TRUE(miner->GetComponent<Character>()->_goldCollector) << "and back to work";
+    EXPECT_TRUE(c->_goldCollector) << "and back to work";
+    EXPECT_NEAR(bucket->_fill->transform().localScale().y, 0.05f, 0.02f) << "emptied";
     EXPECT_EQ(Problems(*log), "");
 }
 

@@ -1,6 +1,7 @@
 #include "battle_fixture.h"
 
 #include <fstream>
+#include <unistd.h>
 
 #include "battle/castle_visuals.h"
 #include "battle/enemy_spawner.h"
@@ -17,7 +18,9 @@ void BattleTest::SetUp() {
     std::string id = std::string(info->test_suite_name()) + "-" + info->name();
     for (char& c : id)
         if (c == '/') c = '_';
-    dir_ = std::filesystem::temp_directory_path() / ("sf-battle-" + id);
+    // The process id keeps test runs of several checkouts at once out of each other's folders.
+    dir_ = std::filesystem::temp_directory_path() /
+           ("sf-battle-" + id + "-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "assets");
     PlayerPrefs::Open((dir_ / "data").string());
