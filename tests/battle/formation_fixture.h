@@ -1,6 +1,7 @@
 #pragma once
 // A formation battle scene built in code: controller, panels, producer, grid and notification
 // window, with unit, cell and army templates written to a temporary assets folder.
+#include <unistd.h>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -32,7 +33,8 @@ class FormationTest : public EngineTest {
     void SetUp() override {
         EngineTest::SetUp();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("sf-flow-") + info->test_suite_name() + "-" + info->name();
+        std::string name = std::string("sf-flow-") + std::to_string(::getpid()) + "-" +
+                           info->test_suite_name() + "-" + info->name();
         std::replace(name.begin(), name.end(), '/', '_');
         dir_ = std::filesystem::temp_directory_path() / name;
         std::filesystem::remove_all(dir_);

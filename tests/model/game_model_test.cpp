@@ -1,5 +1,6 @@
 #include "model/game_model.h"
 
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,8 +17,8 @@ class GameModelTest : public test::EngineTest {
     void SetUp() override {
         EngineTest::SetUp();
         dir_ = std::filesystem::temp_directory_path() /
-               ("sf-model-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               ("sf-model-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         PlayerPrefs::Open(dir_.string());
         GameModel::ResetStatics();

@@ -1,5 +1,6 @@
 #include "model/location_mission_registry.h"
 
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,8 +20,8 @@ class LocationRegistryTest : public test::EngineTest {
     void SetUp() override {
         EngineTest::SetUp();
         dir_ = std::filesystem::temp_directory_path() /
-               ("sf-campaign-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               ("sf-campaign-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         PlayerPrefs::Open(dir_.string());
         GameModel::ResetStatics();
@@ -96,23 +97,40 @@ TEST_F(LocationRegistryTest, StarsOpenLocationsAndZones) {
         {0, 0, 0, {"0_0 0_1 0_2", "", "", ""}, {false, true, true, true}},
         {0, 1, 1, {"0_0 0_1 0_2 0_3", "", "", ""}, {false, true, true, true}},
         {0, 2, 3, {"0_0 0_1 0_2 0_3 0_4 0_5 0_6", "", "", ""}, {false, true, true, true}},
-        {0, 4, 4, {"0_0 0_1 0_2 0_3 0_4 0_5 0_6", "1_0 1_1 1_2", "", ""}, {false, false, true, true}},
-        {1, 0, 1, {"0_0 0_1 0_2 0_3 0_4 0_5 0_6", "1_0 1_1 1_2 1_3 1_4", "", ""},
+        {0,
+         4,
+         4,
+         {"0_0 0_1 0_2 0_3 0_4 0_5 0_6", "1_0 1_1 1_2", "", ""},
          {false, false, true, true}},
-        {1, 2, 4, {"0_0 0_1 0_2 0_3 0_4 0_5 0_6", "1_0 1_1 1_2 1_3 1_4 1_5 1_6", "2_0", ""},
+        {1,
+         0,
+         1,
+         {"0_0 0_1 0_2 0_3 0_4 0_5 0_6", "1_0 1_1 1_2 1_3 1_4", "", ""},
+         {false, false, true, true}},
+        {1,
+         2,
+         4,
+         {"0_0 0_1 0_2 0_3 0_4 0_5 0_6", "1_0 1_1 1_2 1_3 1_4 1_5 1_6", "2_0", ""},
          {false, false, false, true}},
         // Stars of an earlier zone never count towards a later one: zone 3 needs zone 2's.
-        {0, 5, 6, {"0_0 0_1 0_2 0_3 0_4 0_5 0_6", "1_0 1_1 1_2 1_3 1_4 1_5 1_6", "2_0", ""},
+        {0,
+         5,
+         6,
+         {"0_0 0_1 0_2 0_3 0_4 0_5 0_6", "1_0 1_1 1_2 1_3 1_4 1_5 1_6", "2_0", ""},
          {false, false, false, true}},
-        {2, 0, 4, {"0_0 0_1 0_2 0_3 0_4 0_5 0_6", "1_0 1_1 1_2 1_3 1_4 1_5 1_6",
-                   "2_0 2_1 2_2 2_3 2_4 2_5", "3_0 3_1"},
+        {2,
+         0,
+         4,
+         {"0_0 0_1 0_2 0_3 0_4 0_5 0_6", "1_0 1_1 1_2 1_3 1_4 1_5 1_6", "2_0 2_1 2_2 2_3 2_4 2_5",
+          "3_0 3_1"},
          {false, false, false, false}},
     };
     for (size_t s = 0; s < steps.size(); ++s) {
         Complete(steps[s].zone, steps[s].from, steps[s].to);
         for (int z = 0; z < 4; ++z) {
             EXPECT_EQ(Open(z), steps[s].open[z]) << "step " << s << " zone " << z;
-            EXPECT_EQ(Reg::IsZoneLocked(z), steps[s].zoneLocked[z]) << "step " << s << " zone " << z;
+            EXPECT_EQ(Reg::IsZoneLocked(z), steps[s].zoneLocked[z])
+                << "step " << s << " zone " << z;
         }
     }
     EXPECT_EQ(Reg::GetStarsCount(0), 7);
