@@ -25,6 +25,7 @@ void AddSessionOptions(CLI::App& cmd, SessionOptions& o, uint64_t& seed) {
     cmd.add_option("--seed", seed, "random seed (default: from the clock; the seed is logged)");
     cmd.add_option("--data-dir", o.dataDir, "folder of the preference store");
     cmd.add_flag("--editor", o.editor, "behave as in the desktop editor");
+    cmd.add_flag("--touch-ui", o.touchUI, "show the on-screen touch controls on a desktop too");
     cmd.add_flag("-v,--verbose", o.verbose, "print every log line");
     cmd.add_option("--log", o.logFile, "append the log to this file");
 }

@@ -6,6 +6,7 @@
 #include "app/simulator/battle_runner.h"
 #include "app/simulator/event_log.h"
 #include "app/simulator/event_recorder.h"
+#include "camera/mobile.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"
@@ -27,6 +28,7 @@ uint64_t StartSession(const SessionOptions& o) {
             Log::Error("cannot write the log file " + o.logFile);
     }
     Application::SetEditor(o.editor);
+    Mobile::touchUI = o.touchUI;
     if (!o.dataDir.empty()) Application::SetDataDir(o.dataDir);
     PlayerPrefs::Open(Application::persistentDataPath());
     const uint64_t seed = o.seed ? *o.seed : Random::SeedFromClock();

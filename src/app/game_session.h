@@ -11,6 +11,7 @@ struct SessionOptions {
     std::optional<uint64_t> seed;
     std::string dataDir;  // empty: the player's data folder
     bool editor = false;
+    bool touchUI = false;  // the on-screen touch controls on a desktop too
     bool verbose = false;
     std::string logFile;
 };

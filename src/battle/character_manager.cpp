@@ -5,6 +5,7 @@
 #include "battle/castle_visuals.h"
 #include "battle/character.h"
 #include "battle/manager.h"
+#include "camera/mobile.h"
 #include "model/game_model.h"
 #include "model/location_info.h"
 #include "platform/core/log.h"
@@ -191,11 +192,17 @@ void CharacterManager::selectCharacters() {
     selectionMode = !selectionMode;
     Image* image = nullptr;
     if (Object* b = selectButton.get()) image = b->GetComponent<Image>();
-    // TODO(mobile): with the on-screen control set in the scene ("Mobile"), turning selection on
-    // also ends its deploy mode and stops touch camera control; turning it off restores it.
+    // With the on-screen controls in the scene, selecting ends deploy mode and holds the touch
+    // camera still; ending the selection gives the camera back.
+    Object* mobileObject = Object::Find("Mobile");
+    Mobile* mobile = mobileObject ? mobileObject->GetComponent<Mobile>() : nullptr;
     if (selectionMode) {
         if (image) image->color = {1, 0, 0, 1};
         SetPointerCursor(cursorTexture1);
+        if (mobileObject) {
+            if (Mobile::deployMode && mobile) mobile->toggleDeployMode();
+            Mobile::camEnabled = false;
+        }
         return;
     }
     if (image) image->color = {1, 1, 1, 1};
@@ -204,6 +211,7 @@ void CharacterManager::selectCharacters() {
         if (Object* o = k.get())
             if (Character* c = o->GetComponent<Character>()) c->selected = false;
     if (Object* marker = target.get()) marker->SetActive(false);
+    if (mobileObject) Mobile::camEnabled = true;
 }
 
 }  // namespace sf

@@ -20,6 +20,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "ui/game_sounds.h"
+#include "ui/settings.h"
 
 namespace sf {
 
@@ -270,7 +271,8 @@ void Manager::FadeStartPanel() {
 void Manager::UpdateMinimap() {
     Object* minimap = Minimap.get();
     if (!minimap) return;
-    const bool covered = Active(StartMenu) || Active(settingsPanel) || Active(GameOverMenu) ||
+    const bool covered = Active(StartMenu) || Active(settingsPanel) ||
+                         Active(Settings::settingsMenuStatic) || Active(GameOverMenu) ||
                          Active(VictoryMenu);
     minimap->SetActive(showMinimap && !covered);
 }

@@ -12,6 +12,8 @@
 #include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/render/quality_settings.h"
 #include "platform/web/link_opener.h"
 
 namespace sf {
@@ -71,6 +73,8 @@ bool RunWindow(std::string& why) {
         const Uint64 budget = freq / 60;
         Uint64 last = SDL_GetPerformanceCounter();
         bool open = true;
+        int vsync = -1;
+        Input::touchSupported = SDL_GetNumTouchDevices() > 0;
         while (open && !Application::quitRequested()) {
             const Uint64 start = SDL_GetPerformanceCounter();
             SDL_Event e;
@@ -85,6 +89,10 @@ bool RunWindow(std::string& why) {
                 World::Step(static_cast<float>(static_cast<double>(now - last) / freq));
             last = now;
             frame->Draw(renderer, w, h);
+            if (QualitySettings::vSyncCount != vsync) {  // the settings menu may change it
+                vsync = QualitySettings::vSyncCount;
+                SDL_RenderSetVSync(renderer, vsync > 0 ? 1 : 0);
+            }
             SDL_RenderPresent(renderer);
             const Uint64 spent = SDL_GetPerformanceCounter() - start;
             if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000 / freq));

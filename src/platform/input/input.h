@@ -56,6 +56,8 @@ class InputSource {
 class Input {
   public:
     static constexpr int kMouseButtons = 5;
+    // The display takes touches (the window frontend finds out; headless runs have none).
+    static inline bool touchSupported = false;
 
     // Installs the source polled each frame (nullptr for none) and releases everything held.
     static void SetSource(InputSource* source);

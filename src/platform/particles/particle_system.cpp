@@ -1,5 +1,7 @@
 #include "platform/particles/particle_system.h"
 
+#include "platform/render/quality_settings.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -122,7 +124,9 @@ int ParticleSystem::particleCount() const {
         {static_cast<double>(startDelay), clearedAt_, clock_ - std::max(0.0f, startLifetime)});
     const double to = std::min(clock_, EmissionEnd());
     if (to <= from || rateOverTime <= 0.0f) return 0;
-    const double n = std::ceil((to - from) * rateOverTime - kEndSlack);
+    // A lower quality level emits a share of them; an effect with any keeps at least one.
+    const double n = std::ceil(std::ceil((to - from) * rateOverTime - kEndSlack) *
+                               QualitySettings::particleDensity());
     return static_cast<int>(std::clamp(n, 0.0, static_cast<double>(std::max(0, maxParticles))));
 }
 

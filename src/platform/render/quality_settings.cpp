@@ -22,6 +22,11 @@ const std::vector<std::string>& QualitySettings::names() {
     return n;
 }
 
+float QualitySettings::particleDensity() {
+    constexpr float kDensity[kLevels] = {0.25f, 0.5f, 0.75f, 1.0f, 1.0f, 1.0f};
+    return kDensity[std::clamp(level_, 0, kLevels - 1)];
+}
+
 void QualitySettings::SetQualityLevel(int index, bool applyExpensiveChanges) {
     if (index < 0 || index >= kLevels) {
         Log::Error(fmt::format("QualitySettings: no quality level {} (there are 0 to {})", index,

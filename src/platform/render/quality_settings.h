@@ -70,6 +70,8 @@ class QualitySettings {
     static inline bool softParticles = kStart.softParticles;
 
     static const std::vector<std::string>& names();
+    // The share of their particles effects emit at the current level: fewer at low levels.
+    static float particleDensity();
     static int GetQualityLevel() { return level_; }
     // Applies the level's preset. Without applyExpensiveChanges the anti-aliasing, which makes
     // the frontend rebuild its frame buffers, is left as it is. A level out of range is an

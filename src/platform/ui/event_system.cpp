@@ -68,7 +68,12 @@ void PointerDown(const UIHit& hit, glm::vec2 position) {
     if (!h || !h->IsInteractable()) return;
     s.pressed = h;
     s.selected = &h->gameObject();
+    Ref<Selectable> keep(h);
     h->OnPointerDown(position);
+    if (keep) {
+        h->onPointerDown.SetOwner(&h->gameObject(), "onPointerDown");
+        h->onPointerDown.Invoke();
+    }
 }
 
 void PointerUp(const UIHit& hit) {
@@ -84,9 +89,12 @@ void PointerUp(const UIHit& hit) {
         }
         return;
     }
-    Selectable* pressed = s.pressed.get();
+    Ref<Selectable> pressed = s.pressed;
     s.pressed = nullptr;
-    if (pressed && pressed == hit.handler && pressed->IsInteractable()) pressed->OnClick();
+    if (!pressed) return;
+    pressed->onPointerUp.SetOwner(&pressed->gameObject(), "onPointerUp");
+    pressed->onPointerUp.Invoke();
+    if (pressed && pressed.get() == hit.handler && pressed->IsInteractable()) pressed->OnClick();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/core/enum_limits.h"
 #include "platform/ui/image.h"
 #include "platform/ui/sprite.h"
+#include "platform/ui/ui_event.h"
 
 namespace sf {
 
@@ -59,6 +60,10 @@ class Selectable : public Component {
     ColorBlock colors;
     SpriteState spriteState;
     Ref<Image> targetGraphic;  // the image on the same object when not set
+    // Wired calls when the pointer goes down on the widget, and when that press ends wherever
+    // the pointer is then (hold-to-move buttons, storing a slider's value once let go).
+    UIEvent<> onPointerDown;
+    UIEvent<> onPointerUp;
 
     // Its own flag, enabled on an active object, and every canvas group above allows it.
     bool IsInteractable() const;
@@ -86,6 +91,8 @@ class Selectable : public Component {
         r("colors", colors);
         r("spriteState", spriteState);
         r("targetGraphic", targetGraphic);
+        r("onPointerDown", onPointerDown);
+        r("onPointerUp", onPointerUp);
     }
 };
 

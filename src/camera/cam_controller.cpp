@@ -1,0 +1,76 @@
+#include "camera/cam_controller.h"
+
+#include <algorithm>
+
+#include "camera/mobile.h"
+#include "multiplayer/mobile_multiplayer.h"
+#include "platform/core/time.h"
+#include "platform/input/input.h"
+
+namespace sf {
+
+SF_REGISTER(CamController);
+
+namespace {
+constexpr const char* kMobile = "Mobile";
+constexpr const char* kMobileMultiplayer = "Mobile multiplayer";
+
+// Euler angles come back in [0, 360); a pitch of 350 is 10 degrees up.
+float Signed(float degrees) {
+    return degrees > 180.0f ? degrees - 360.0f : degrees;
+}
+}  // namespace
+
+void CamController::Start() {
+    const glm::vec3 e = transform().localEulerAngles();
+    rotationY = e.y;
+    rotationX = Signed(e.x);
+    if (multiplayer && transform().position().x < 0.0f) rotationY += 180.0f;
+}
+
+void CamController::Update() {
+    const bool mobile = Object::Find(kMobile) != nullptr;
+    const bool mobileMultiplayer = Object::Find(kMobileMultiplayer) != nullptr;
+    if (!mobile && !mobileMultiplayer) return DesktopControl();
+    if ((mobile && Mobile::camEnabled) || (mobileMultiplayer && MobileMultiplayer::camEnabled))
+        TouchControl();
+}
+
+void CamController::DesktopControl() {
+    const float step = Time::deltaTime * movespeed;
+    glm::vec3 move{0.0f};
+    if (Input::GetKey("a") || Input::GetKey("left")) move.x -= step;
+    if (Input::GetKey("d") || Input::GetKey("right")) move.x += step;
+    if (Input::GetKey("w") || Input::GetKey("up")) move.y += step;
+    if (Input::GetKey("s") || Input::GetKey("down")) move.y -= step;
+    if (Input::GetMouseButton(2))
+        rotateCamera(Input::GetAxis("Mouse X"), -Input::GetAxis("Mouse Y"));
+    move.z += Input::GetAxis("Mouse ScrollWheel") * Time::deltaTime * zoomSpeed;
+    if (move != glm::vec3(0.0f)) transform().Translate(move, Space::Self);
+}
+
+void CamController::TouchControl() {
+    const int n = Input::touchCount();
+    if (n == 1) {
+        const Touch t = Input::GetTouch(0);
+        rotateCamera(t.deltaPosition.x, -t.deltaPosition.y);
+    } else if (n == 2) {
+        const Touch a = Input::GetTouch(0), b = Input::GetTouch(1);
+        const float before =
+            glm::distance(a.position - a.deltaPosition, b.position - b.deltaPosition);
+        const float now = glm::distance(a.position, b.position);
+        // Fingers spreading apart move the camera forward.
+        transform().Translate({0.0f, 0.0f, (before - now) * -0.005f * zoomSpeed}, Space::Self);
+    }
+}
+
+void CamController::rotateCamera(float mouseX, float mouseY) {
+    float f = Time::deltaTime * mouseSensitivity;
+    if (Object::Find(kMobile) || Object::Find(kMobileMultiplayer)) f *= 0.2f;
+    rotationY += mouseX * f;
+    rotationX += mouseY * f;
+    rotationX = std::clamp(rotationX, -clampAngle, clampAngle);
+    transform().SetEulerAngles({rotationX, rotationY, 0.0f});
+}
+
+}  // namespace sf
