@@ -24,7 +24,8 @@ class LoopbackHttpServer {
         int status = 200;
         std::string body;
         std::string contentType = "text/plain";
-        bool stall = false;  // send the headers and half the body, then nothing more
+        bool stall = false;    // send the headers and half the body, then nothing more
+        std::string location;  // a redirect's target
     };
 
     LoopbackHttpServer() {
@@ -93,6 +94,7 @@ class LoopbackHttpServer {
         }
         std::string head = "HTTP/1.1 " + std::to_string(reply.status) +
                            " X\r\nContent-Type: " + reply.contentType +
+                           (reply.location.empty() ? "" : "\r\nLocation: " + reply.location) +
                            "\r\nContent-Length: " + std::to_string(reply.body.size()) +
                            "\r\nConnection: close\r\n\r\n";
         SendAll(c, head);

@@ -44,10 +44,12 @@ TEST_F(WebRequestTest, TransfersEndWithTheBodyOrAnErrorTextAndNeverHalfABody) {
     server.Set("/missing.txt", {404, "<html><body>Error 404</body></html>", "text/html"});
     server.Set("/slow.txt", {200, std::string(1000, 'x'), "text/plain", true});
     server.Set("/huge.txt", {200, std::string(300 * 1024, 'x')});
+    server.Set("/moved.txt", {302, "", "text/plain", false, "/list.txt"});
     char pattern[] = "/tmp/sf-web-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string dir = pattern;
     std::ofstream(dir + "/cached.txt") << "cached list";
+    server.Set("/to-file.txt", {302, "", "text/plain", false, "file://" + dir + "/cached.txt"});
 
     struct Case {
         std::string url;
@@ -59,6 +61,8 @@ TEST_F(WebRequestTest, TransfersEndWithTheBodyOrAnErrorTextAndNeverHalfABody) {
         {server.Url("/missing.txt"), "", "HTTP status 404"},
         {server.Url("/slow.txt"), "", "timed out"},
         {server.Url("/huge.txt"), "", "larger than the limit of 262144 bytes"},
+        {server.Url("/moved.txt"), "<catalog/>", ""},
+        {server.Url("/to-file.txt"), "", "rotocol"},  // a web answer may not send us to a file
         {"file://" + dir + "/cached.txt", "cached list", ""},
         {"file://" + dir + "/none.txt", "", "ouldn't"},
         {"ftp://127.0.0.1/x", "", "unsupported address"},
