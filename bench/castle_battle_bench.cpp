@@ -30,7 +30,7 @@ void BM_CastleBattleTenMinutes(benchmark::State& state) {
         state.PauseTiming();
         World::Reset();
         Random::InitState(7);
-        LocationMissionRegistry::ChooseLocation(1, 2);
+        LocationMissionRegistry::ChooseLocation(2, 0);  // the slowest zone: most kinds and wizards
         SceneManager::LoadSceneNow("Game");
         World::Step(kFrame);
         // Held for the whole ten minutes: no goal is met before the end.

@@ -6,6 +6,7 @@
 #include "battle/character_manager.h"
 #include "camera/inertia.h"
 #include "camera/move_camera.h"
+#include "visuals/camera_framing.h"
 #include "model/game_model.h"
 #include "model/location_mission_registry.h"
 #include "platform/core/log.h"
@@ -43,6 +44,9 @@ void FreeCamera(Object& scene) {
     SetX(scene.transform().Find("Camera Max X"), kCameraReach);
     SetX(scene.transform().Find("Camera Rig"), kCameraStart);
     if (Transform* cam = scene.transform().Find("Camera Rig/Main Camera")) {
+        // The opening glide ends at the player's gate, not at the formation battle's middle.
+        if (auto* framing = cam->gameObject().GetComponent<CameraFraming>())
+            framing->_battleRigX = kCameraStart;
         if (auto* inertia = cam->gameObject().GetComponent<Inertia>()) inertia->SetEnabled(true);
         if (auto* move = cam->gameObject().GetComponent<MoveCamera>()) move->SetEnabled(true);
     }

@@ -78,16 +78,18 @@ Manager::FieldCount Manager::CountField() {
     FieldCount n;
     World::ForEachObject([&n](Object* o) {
         if (!o->activeInHierarchy()) return;
-        const std::string& tag = o->tag();
-        if (tag == "Knight") {
+        // Views compare their lengths first: most objects are scenery with other tags.
+        const std::string_view tag = o->tag();
+        if (tag == std::string_view("Knight")) {
             ++n.playerUnits;
             if (Character* c = o->GetComponent<Character>(); c && c->selected) ++n.selectedUnits;
-        } else if (tag == "Enemy") {
+        } else if (tag == std::string_view("Enemy")) {
             ++n.enemyUnits;
-        } else if (tag == "Player Castle" || tag == "Enemy Castle") {
+        } else if (tag == std::string_view("Player Castle") ||
+                   tag == std::string_view("Enemy Castle")) {
             Castle* c = o->GetComponent<Castle>();
             if (!c || c->lives <= 0.0f) return;
-            (tag == "Player Castle" ? n.playerCastle : n.enemyCastle) += c->lives;
+            (tag == std::string_view("Player Castle") ? n.playerCastle : n.enemyCastle) += c->lives;
         }
     });
     return n;

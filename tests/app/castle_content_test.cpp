@@ -21,6 +21,7 @@
 #include "model/units_registry.h"
 #include "platform/core/prefs.h"
 #include "platform/ui/button.h"
+#include "platform/ui/text.h"
 #include "support/engine_fixture.h"
 
 namespace sf {
@@ -156,8 +157,19 @@ TEST_F(CastleContentTest, TheBattleSceneInCastleModeTrainsAMinerThatBringsGold) 
     ASSERT_TRUE(StepUntil([&] { return producer->amountAdded >= 20; }, 60 * 60))
         << "a full bucket, not the trickle";
     EXPECT_LE(producer->amountAdded, 34);
+    ASSERT_TRUE(producer->addedGoldText);
+    EXPECT_TRUE(producer->addedGoldText->activeSelf()) << "the delivery is announced";
+    EXPECT_EQ(producer->addedGoldText->GetComponentInChildren<Text>(true)->text,
+              "+" + std::to_string(producer->amountAdded));
     EXPECT_TRUE(c->_goldCollector) << "and back to work";
     EXPECT_NEAR(bucket->_fill->transform().localScale().y, 0.05f, 0.02f) << "emptied";
+
+    GameModel::Gold = 0;
+    minerButton->Press();
+    Step();
+    ASSERT_TRUE(producer->goldWarning);
+    EXPECT_TRUE(producer->goldWarning->activeSelf()) << "not enough gold";
+    EXPECT_TRUE(producer->buildQueue.empty());
     EXPECT_EQ(Problems(*log), "");
 }
 
