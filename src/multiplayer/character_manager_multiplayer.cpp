@@ -218,8 +218,8 @@ void CharacterManagerMultiplayer::HandlePointer() {
         if (valid && deployTap && gold >= price && deployAllowed && OnOwnSide(p)) {
             if (host)
                 ServerSpawnUnit(selectedUnit, p, true);
-            else
-                SendCommand(*this, msg::CmdSpawnUnit, {p, selectedUnit});
+            else if (!SendCommand(*this, msg::CmdSpawnUnit, {p, selectedUnit}))
+                deployTapFrames_.push_back(Time::frameCount);
             gold -= price;
         } else {
             if (valid && deployTap && gold >= price && deployAllowed)
@@ -443,6 +443,11 @@ void CharacterManagerMultiplayer::RpcAddTags(uint32_t newTroop, const std::strin
                                              const Color& color) {
     Object* o = NetworkLayer::Get().FindLocalObject(newTroop);
     if (!o) return;
+    if (!deployTapFrames_.empty() && isLocalPlayer() && !host) {
+        Log::Info(fmt::format("Match: a deployed unit came back {} frames after its tap",
+                              Time::frameCount - deployTapFrames_.front()));
+        deployTapFrames_.pop_front();
+    }
     o->SetTag(tag);
     auto* unit = o->GetComponentInChildren<CharacterMultiplayer>(true);
     if (!unit) return;

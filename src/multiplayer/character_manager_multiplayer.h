@@ -4,6 +4,7 @@
 // opponent's, which only receives messages). Gold that refills on a timer, a bar of unit
 // buttons, deployment by tapping the own half of the field, the bomb, the selection rectangle
 // and the kill counters.
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,12 @@ class CharacterManagerMultiplayer : public NetworkBehaviour {
     bool OnOwnSide(const glm::vec3& p) const;
     // Warning half for a tap on the wrong side: 2, 1, or 0 for none.
     int32_t WrongSideHalf(const glm::vec3& p) const;
+    // Server: a unit of this player's troop `unit` at `position`, given its side, without
+    // charging (for measuring a crowded match).
+    void DeployFree(int32_t unit, const glm::vec3& position) {
+        ServerSpawnUnit(unit, position, host);
+    }
+
     // Both players are present on this device.
     static bool BothPlayersPresent();
 
@@ -148,6 +155,7 @@ class CharacterManagerMultiplayer : public NetworkBehaviour {
     void HandlePointer();
     std::vector<Object*> Allies() const;
     float serverIncomeClock_ = 0.0f;
+    std::deque<int64_t> deployTapFrames_;  // client: taps whose unit has not come back yet
     int incomeTicks_ = 0;
 };
 

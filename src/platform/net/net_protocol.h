@@ -15,8 +15,14 @@
 //   Game     both ways        one command or RPC
 //   Sync     server → client  packed id, packed n, n × (packed behaviour index, u16 length,
 //                             the behaviour's update block)
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include <cstdint>
+#include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/net/net_buffer.h"
 
@@ -61,5 +67,35 @@ struct NetDrop {
 
 // Reads the header of a message of `totalSize` bytes; the reader is left at the parameters.
 NetDrop ReadGameMessageHeader(NetReader& r, size_t totalSize, GameMessageHeader& out);
+
+// ---- The layer's own messages, read (the reader is past the type byte) ----------------------
+
+struct HelloMessage {
+    uint32_t protocol = 0;
+    std::string version;
+    std::vector<std::string> classes;
+};
+inline constexpr uint32_t kMaxNetworkedClasses = 1024;
+NetDrop ReadHello(NetReader& r, HelloMessage& out);
+
+struct SpawnMessage {
+    uint32_t netId = 0;
+    std::string templatePath;
+    uint8_t flags = 0;
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1, 0, 0, 0};
+    std::vector<std::span<const uint8_t>> states;  // each behaviour's full state, in order
+};
+NetDrop ReadSpawn(NetReader& r, SpawnMessage& out);
+
+struct SyncMessage {
+    uint32_t netId = 0;
+    std::vector<std::pair<uint32_t, std::span<const uint8_t>>> blocks;  // behaviour, update
+};
+NetDrop ReadSync(NetReader& r, SyncMessage& out);
+
+// Destroy (an id) and Welcome (the connection number): one packed integer and nothing after.
+NetDrop ReadId(NetReader& r, uint32_t& out);
+NetDrop ReadRefuse(NetReader& r, std::string& reason);
 
 }  // namespace sf

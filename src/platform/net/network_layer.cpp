@@ -292,13 +292,11 @@ void NetworkLayer::ServerReceive(uint32_t peer, NetReader& r, std::span<const ui
 }
 
 void NetworkLayer::OnHello(uint32_t peer, NetReader& r) {
-    const uint32_t protocol = r.UInt32();
-    const std::string version = r.String();
-    const uint32_t n = r.PackedUInt32();
-    std::vector<std::string> table;
-    for (uint32_t i = 0; i < n && r.ok() && i < 1024; ++i) table.push_back(r.String());
-    if (!r.ok() || n >= 1024 || r.remaining() != 0)
-        return Drop({"bad handshake", "a hello that cannot be read"}, peer);
+    HelloMessage hello;
+    if (NetDrop d = ReadHello(r, hello); !d.ok()) return Drop(d, peer);
+    const uint32_t protocol = hello.protocol;
+    const std::string& version = hello.version;
+    const std::vector<std::string>& table = hello.classes;
 
     std::string refusal;
     if (protocol != kNetProtocolVersion || version != config_.gameVersion)
@@ -459,8 +457,9 @@ void NetworkLayer::ClientReceive(NetReader& r, std::span<const uint8_t> data) {
                data.size());
     switch (type) {
         case LayerMessage::Welcome: {
-            r.PackedUInt32();
-            if (!r.ok()) return Drop({"bad handshake", "a welcome that cannot be read"}, 0);
+            uint32_t connection = 0;
+            if (!ReadId(r, connection).ok())
+                return Drop({"bad handshake", "a welcome that cannot be read"}, 0);
             state_ = State::Connected;
             Log::Info("Network: joined the match");
             NetWriter w = Begin(LayerMessage::Ready);
@@ -468,8 +467,8 @@ void NetworkLayer::ClientReceive(NetReader& r, std::span<const uint8_t> data) {
             return;
         }
         case LayerMessage::Refuse: {
-            std::string why = r.String();
-            if (why.empty()) why = "no reason given";
+            std::string why;
+            if (!ReadRefuse(r, why).ok() || why.empty()) why = "no reason given";
             lastError_ = "the host refused to let us join: " + why;
             state_ = State::Refused;
             Log::Error("Network: " + lastError_);
@@ -491,23 +490,20 @@ void NetworkLayer::ClientReceive(NetReader& r, std::span<const uint8_t> data) {
 }
 
 void NetworkLayer::OnSpawn(NetReader& r) {
-    const uint32_t id = r.PackedUInt32();
-    const std::string path = r.String();
-    const uint8_t flags = r.UInt8();
-    const glm::vec3 pos = r.Vector3();
-    const glm::quat rot = r.Quaternion();
-    const uint32_t n = r.PackedUInt32();
-    if (!r.ok() || id == 0) return Drop({"malformed spawn", "a spawn that cannot be read"}, 0);
+    sf::SpawnMessage m;
+    if (NetDrop d = ReadSpawn(r, m); !d.ok()) return Drop(d, 0);
+    const uint32_t id = m.netId;
+    const std::string& path = m.templatePath;
     if (objects_.count(id)) return Drop({"duplicate id", fmt::format("id {} exists", id)}, 0);
     // Only the templates this scene lists can be created on the host's word.
-    const bool isPlayer = flags & spawnflag::Player;
+    const bool isPlayer = m.flags & spawnflag::Player;
     const auto& allowed = config_.spawnableTemplates;
     if (isPlayer ? path != config_.playerTemplate
                  : std::find(allowed.begin(), allowed.end(), path) == allowed.end())
         return Drop({"refused template", "the host asked for '" + path + "'"}, 0);
     Object* proto = Resources::Load(path);
     if (!proto) return Drop({"refused template", "no template '" + path + "'"}, 0);
-    Object* o = Instantiate(proto, pos, rot);
+    Object* o = Instantiate(proto, m.position, m.rotation);
     auto* ni = o->GetComponent<NetworkIdentity>();
     if (!ni) {
         World::Destroy(o);
@@ -515,15 +511,11 @@ void NetworkLayer::OnSpawn(NetReader& r) {
     }
     ni->netId_ = id;
     ni->isPlayer_ = isPlayer;
-    ni->hasAuthority_ = flags & spawnflag::Authority;
-    ni->isLocalPlayer_ = isPlayer && (flags & spawnflag::LocalPlayer);
+    ni->hasAuthority_ = m.flags & spawnflag::Authority;
+    ni->isLocalPlayer_ = isPlayer && (m.flags & spawnflag::LocalPlayer);
     const auto behaviours = ni->Behaviours();
-    for (uint32_t i = 0; i < n; ++i) {
-        const uint16_t len = r.UInt16();
-        auto block = r.Bytes(len);
-        if (!r.ok()) break;
-        if (i >= behaviours.size()) continue;
-        NetReader br(block);
+    for (size_t i = 0; i < m.states.size() && i < behaviours.size(); ++i) {
+        NetReader br(m.states[i]);
         if (!behaviours[i]->OnDeserialize(br, true))
             Drop({"malformed sync", "a full state that cannot be read"}, 0);
     }
@@ -533,8 +525,8 @@ void NetworkLayer::OnSpawn(NetReader& r) {
 }
 
 void NetworkLayer::OnDestroyMessage(NetReader& r) {
-    const uint32_t id = r.PackedUInt32();
-    if (!r.ok() || r.remaining()) return Drop({"malformed destroy", "cannot be read"}, 0);
+    uint32_t id = 0;
+    if (NetDrop d = ReadId(r, id); !d.ok()) return Drop(d, 0);
     auto it = objects_.find(id);
     if (it == objects_.end()) {
         if (locallyGone_.erase(id)) return;
@@ -546,18 +538,13 @@ void NetworkLayer::OnDestroyMessage(NetReader& r) {
 }
 
 void NetworkLayer::OnSync(NetReader& r) {
-    const uint32_t id = r.PackedUInt32();
-    const uint32_t n = r.PackedUInt32();
-    if (!r.ok()) return Drop({"malformed sync", "cannot be read"}, 0);
-    Object* o = FindLocalObject(id);
-    if (!o && locallyGone_.count(id)) return;
-    if (!o) return Drop({"unknown id", fmt::format("sync for {}", id)}, 0);
+    SyncMessage m;
+    if (NetDrop d = ReadSync(r, m); !d.ok()) return Drop(d, 0);
+    Object* o = FindLocalObject(m.netId);
+    if (!o && locallyGone_.count(m.netId)) return;
+    if (!o) return Drop({"unknown id", fmt::format("sync for {}", m.netId)}, 0);
     const auto behaviours = o->GetComponent<NetworkIdentity>()->Behaviours();
-    for (uint32_t i = 0; i < n; ++i) {
-        const uint32_t index = r.PackedUInt32();
-        const uint16_t len = r.UInt16();
-        auto block = r.Bytes(len);
-        if (!r.ok()) return Drop({"malformed sync", "a block runs past the end"}, 0);
+    for (auto& [index, block] : m.blocks) {
         if (index >= behaviours.size())
             return Drop({"malformed sync", fmt::format("no behaviour {}", index)}, 0);
         NetReader br(block);
