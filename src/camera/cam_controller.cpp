@@ -45,8 +45,8 @@ void CamController::DesktopControl() {
     if (Input::GetKey("s") || Input::GetKey("down")) move.y -= step;
     if (Input::GetMouseButton(2))
         rotateCamera(Input::GetAxis("Mouse X"), -Input::GetAxis("Mouse Y"));
-    move.z += Input::GetAxis("Mouse ScrollWheel") * Time::deltaTime * zoomSpeed;
     if (move != glm::vec3(0.0f)) transform().Translate(move, Space::Self);
+    Zoom(Input::GetAxis("Mouse ScrollWheel") * Time::deltaTime * zoomSpeed);
 }
 
 void CamController::TouchControl() {
@@ -59,9 +59,15 @@ void CamController::TouchControl() {
         const float before =
             glm::distance(a.position - a.deltaPosition, b.position - b.deltaPosition);
         const float now = glm::distance(a.position, b.position);
-        // Fingers spreading apart move the camera forward.
-        transform().Translate({0.0f, 0.0f, (before - now) * -0.005f * zoomSpeed}, Space::Self);
+        Zoom((before - now) * -0.005f * zoomSpeed);  // fingers spreading apart move it forward
     }
+}
+
+void CamController::Zoom(float amount) {
+    const float next = std::clamp(zoom + amount, -_zoomOut, _zoomIn);
+    if (next == zoom) return;
+    transform().Translate({0.0f, 0.0f, next - zoom}, Space::Self);
+    zoom = next;
 }
 
 void CamController::rotateCamera(float mouseX, float mouseY) {

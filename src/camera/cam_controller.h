@@ -13,6 +13,11 @@ class CamController : public Component {
     bool multiplayer = false;
     float rotationY = 0.0f;  // yaw, degrees
     float rotationX = 0.0f;  // pitch, degrees, within ±clampAngle once turned
+    // How far the zoom may take the camera along its own Z from where it started: the wheel
+    // and the pinch stop there instead of flying through the ground or off into the sky.
+    float _zoomIn = 40.0f;
+    float _zoomOut = 60.0f;
+    float zoom = 0.0f;  // distance zoomed in so far (negative: out)
 
     // Zero in a run until the settings menu loads them.
     static inline float movespeed = 0.0f;         // world units per second
@@ -28,12 +33,15 @@ class CamController : public Component {
     template <class R>
     void Describe(R& r) {
         r("multiplayer", multiplayer);
+        r("_zoomIn", _zoomIn, 40.0f);
+        r("_zoomOut", _zoomOut, 60.0f);
         r.Method("rotateCamera", &CamController::rotateCamera);
     }
 
   private:
     void DesktopControl();
     void TouchControl();
+    void Zoom(float amount);
 };
 
 }  // namespace sf
