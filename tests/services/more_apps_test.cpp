@@ -185,7 +185,6 @@ TEST_F(MoreAppsTest, IconsNarrowerThan32AreDroppedAnd32IsKeptButNotShown) {
 // earlier day stays as it was.
 TEST_F(MoreAppsTest, BadAnswersFallBackToABuiltInPictureAndOverwriteNothing) {
     const std::string oldList = List(server.Url("/icons/old.png"), "1");
-    WriteFile("Services.json", R"({"web": {"timeoutSeconds": 0.3, "listMaxBytes": 4096}})");
     server.Set("/icons/broken.png", {200, Picture(40, 40).substr(0, 60), "image/png"});
     using Reply = test::LoopbackHttpServer::Reply;
     struct Case {
@@ -212,6 +211,11 @@ TEST_F(MoreAppsTest, BadAnswersFallBackToABuiltInPictureAndOverwriteNothing) {
         WriteFile("MoreApps001.txt", oldList);
         PlayerPrefs::SetInt("XML_DAY", 4);
         server.Set("/MoreAppsIcons/MoreApps001.txt", c.list);
+        // A short timeout only where it is the point, so a busy machine fails nothing else.
+        const char* timeout = c.list.stall ? "0.3" : "10";
+        WriteFile(
+            "Services.json",
+            std::string(R"({"web": {"listMaxBytes": 4096, "timeoutSeconds": )") + timeout + "}}");
         log->lines.clear();
         if (button) Disable();
         Enable();
@@ -221,7 +225,9 @@ TEST_F(MoreAppsTest, BadAnswersFallBackToABuiltInPictureAndOverwriteNothing) {
         EXPECT_TRUE(log->Contains(c.logged)) << c.name;
         EXPECT_EQ(PlayerPrefs::GetInt("XML_DAY"), c.xmlDay) << c.name;
         const bool goodList = std::string(c.name).find("picture") != std::string::npos;
-        if (!goodList) EXPECT_EQ(Cached("MoreApps001.txt"), oldList) << c.name;
+        if (!goodList) {
+            EXPECT_EQ(Cached("MoreApps001.txt"), oldList) << c.name;
+        }
         EXPECT_FALSE(fs::exists(dataDir + "/broken.png")) << c.name;
         EXPECT_FALSE(fs::exists(dataDir + "/none.png")) << c.name;
     }

@@ -21,10 +21,17 @@ namespace sf::test {
 class LoopbackHttpServer {
   public:
     struct Reply {
-        int status = 200;
+        Reply(int status = 200, std::string body = "", std::string contentType = "text/plain",
+              bool stall = false, std::string location = "")
+            : status(status),
+              body(std::move(body)),
+              contentType(std::move(contentType)),
+              stall(stall),
+              location(std::move(location)) {}
+        int status;
         std::string body;
-        std::string contentType = "text/plain";
-        bool stall = false;    // send the headers and half the body, then nothing more
+        std::string contentType;
+        bool stall;            // send the headers and half the body, then nothing more
         std::string location;  // a redirect's target
     };
 

@@ -69,7 +69,9 @@ TEST_F(WebRequestTest, TransfersEndWithTheBodyOrAnErrorTextAndNeverHalfABody) {
         {"file://etc/passwd", "", "unsupported address"},
     };
     for (const Case& c : cases) {
-        auto r = WebRequest::Get(c.url, {0.5, 256 * 1024});
+        // A short timeout only where it is the point, so a busy machine fails nothing else.
+        const bool slow = c.url.find("slow") != std::string::npos;
+        auto r = WebRequest::Get(c.url, {slow ? 0.5 : 10.0, 256 * 1024});
         ASSERT_TRUE(Await(r)) << c.url;
         EXPECT_EQ(r->text(), c.text) << c.url;
         if (c.error.empty())
