@@ -21,6 +21,7 @@
 #include "platform/ui/text.h"
 #include "ui/game_sounds.h"
 #include "ui/settings.h"
+#include "ui/settings.h"
 
 namespace sf {
 
@@ -101,6 +102,8 @@ void Manager::Start() {
     if (!GameModel::LocationInfo) GameModel::LocationInfo = &DefaultLocation();
     BuildBattleGround();
     FindPanels();
+    // The scene's settings menu covers the minimap like the other panels do.
+    if (!settingsPanel) settingsPanel = Settings::settingsMenuStatic;
     if (Object* start = StartMenu.get()) start->SetActive(true);
     Show(GameOverMenu, false);
     Show(VictoryMenu, false);
