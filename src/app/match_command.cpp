@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/match_script.h"
+#include "frontend/sdl/frame_renderer.h"
 #include "frontend/sdl/window.h"
 #include "multiplayer/character_manager_multiplayer.h"
 #include "multiplayer/game_manager_multiplayer.h"
@@ -43,6 +44,10 @@ void AddShared(CLI::App& cmd, MatchOptions& o) {
     cmd.add_option("--pretend-version", o.pretendVersion,
                    "shake hands as this game version (to try what a mismatch does)")
         ->group("");
+    cmd.add_option("--screenshot", o.screenshot,
+                   "headless: draw the screen offscreen into this PNG (see --screenshot-at)");
+    cmd.add_option("--screenshot-at", o.screenshotAt,
+                   "match seconds for --screenshot (default: when the result shows)");
     cmd.add_option("--data-dir", o.session.dataDir, "folder of the preference store");
     cmd.add_flag("-v,--verbose", o.session.verbose, "print every log line");
 }
@@ -157,6 +162,7 @@ int RunHeadlessMatch(const MatchOptions& o, std::vector<ScriptEvent> script) {
     int64_t frame = 0;
     int64_t endedAt = -1;
     bool everConnected = false;
+    bool shot = false;
     while (!Application::quitRequested()) {
         const bool present = GameManagerMultiplayer::Count() == 2;
         everConnected = everConnected || present;
@@ -165,11 +171,23 @@ int RunHeadlessMatch(const MatchOptions& o, std::vector<ScriptEvent> script) {
         World::Step(static_cast<float>(kFrame));
         ++frame;
         const auto& result = GameManagerMultiplayer::lastResult;
+        if (!o.screenshot.empty() && !shot &&
+            ((o.screenshotAt >= 0 && present && MatchTime() >= o.screenshotAt) ||
+             (o.screenshotAt < 0 && result.shown && frame - endedAt > 30 && endedAt >= 0))) {
+            shot = true;
+            FrameRenderer renderer;
+            std::string err;
+            SurfacePtr picture = RenderFrameOffscreen(renderer, err);
+            if (!picture || !WritePng(*picture, o.screenshot, err))
+                std::fprintf(stderr, "stickfield: --screenshot: %s\n", err.c_str());
+        }
         if (result.shown && endedAt < 0) endedAt = frame;
         // After the result the host stops hosting, which ends the connection: both sides run
         // until then, so everything sent has arrived when the figures are taken.
         const bool closed = o.host ? !net.serverActive() : net.state() == NetworkLayer::State::Lost;
-        if (endedAt >= 0 && (closed || frame - endedAt > 600)) {
+        const bool waitForShot = !o.screenshot.empty() && !shot && o.screenshotAt < 0;
+        if (endedAt >= 0 && (closed || frame - endedAt > 600) &&
+            !(waitForShot && frame - endedAt <= 31)) {
             std::printf("%s\n", ClosingLine(result).c_str());
             return 0;
         }
@@ -254,6 +272,14 @@ int RunMatch(MatchOptions o) {
             std::fprintf(stderr, "stickfield: join: %s\n", err.c_str());
             return 2;
         }
+    }
+    if (!o.screenshot.empty()) {
+        std::string err;
+        if (!CanWriteFile(o.screenshot, err)) {
+            std::fprintf(stderr, "stickfield: --screenshot: %s\n", err.c_str());
+            return 2;
+        }
+        InstallFrontendPictures();
     }
     std::vector<ScriptEvent> script;
     if (!o.script.empty()) {

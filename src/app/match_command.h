@@ -25,7 +25,9 @@ struct MatchOptions {
     double speed = 6.0;  // headless: game seconds per wall second
     double maxSeconds = 600.0;
     std::string pretendVersion;
-    int stressUnits = 0;  // host: this many units a side at the start, then traffic figures
+    std::string screenshot;      // headless: a picture of the screen at --screenshot-at
+    double screenshotAt = -1.0;  // match seconds; below 0: when the result shows
+    int stressUnits = 0;         // host: this many units a side at the start, then traffic figures
     double stressSeconds = 10.0;
     SessionOptions session;
     uint64_t seed = 0;

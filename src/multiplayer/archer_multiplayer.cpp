@@ -59,8 +59,8 @@ void ArcherMultiplayer::CmdShoot(const glm::quat& rotation) {
     SendRpc(*this, msg::RpcAssignArrow, {ni ? ni->netId() : 0u});
 }
 
-void ArcherMultiplayer::RpcAssignArrow(uint32_t id) {
-    newArrow = NetworkLayer::Get().FindLocalObject(id);
+void ArcherMultiplayer::RpcAssignArrow(Object* arrowObject) {
+    newArrow = arrowObject;
 }
 
 // After every Update of the frame, as the single-player archer does.
@@ -79,17 +79,6 @@ void ArcherMultiplayer::LateUpdate() {
         body->AddForce(transform().TransformDirection(archer::LaunchForce(d, aim.y - from.y)),
                        ForceMode::Force);
     addArrowForce = false;
-}
-
-void ArcherMultiplayer::OnNetworkMessage(uint32_t hash, const std::vector<ParamValue>& p) {
-    switch (hash) {
-        case msg::CmdShoot:
-            return CmdShoot(Param<glm::quat>(p, 0));
-        case msg::RpcAssignArrow:
-            return RpcAssignArrow(Param<uint32_t>(p, 0));
-        default:
-            return;
-    }
 }
 
 }  // namespace sf

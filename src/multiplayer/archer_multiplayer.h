@@ -25,6 +25,8 @@ class ArcherMultiplayer : public NetworkBehaviour {
         r("arrow", arrow);
         r("arrowSpawner", arrowSpawner);
         r("animationArrow", animationArrow);
+        r.Method("CmdShoot", &ArcherMultiplayer::CmdShoot);
+        r.Method("RpcAssignArrow", &ArcherMultiplayer::RpcAssignArrow);
     }
 
     void Start() override;
@@ -32,8 +34,7 @@ class ArcherMultiplayer : public NetworkBehaviour {
     void LateUpdate() override;
 
     void CmdShoot(const glm::quat& rotation);
-    void RpcAssignArrow(uint32_t arrow);
-    void OnNetworkMessage(uint32_t hash, const std::vector<ParamValue>& p);
+    void RpcAssignArrow(Object* arrow);
 
   private:
     Routine shoot();

@@ -437,11 +437,11 @@ void CharacterManagerMultiplayer::CmdSpawnExplosion(const glm::vec3& position) {
 
 // ---- RPC bodies ----------------------------------------------------------------------------
 
-void CharacterManagerMultiplayer::RpcAddTags(uint32_t newTroop, const std::string& tag,
+void CharacterManagerMultiplayer::RpcAddTags(Object* newTroop, const std::string& tag,
                                              const std::string& attackTag,
                                              const std::string& attackCastleTag,
                                              const Color& color) {
-    Object* o = NetworkLayer::Get().FindLocalObject(newTroop);
+    Object* o = newTroop;
     if (!o) return;
     if (!deployTapFrames_.empty() && isLocalPlayer() && !host) {
         Log::Info(fmt::format("Match: a deployed unit came back {} frames after its tap",
@@ -465,26 +465,6 @@ void CharacterManagerMultiplayer::RpcEnemyUnitKilled(const std::string& tag,
     } else if (tag == tags::Player2Unit) {
         if (host) enemyKilled(unitType);
         ++player1kills;
-    }
-}
-
-void CharacterManagerMultiplayer::OnNetworkMessage(uint32_t hash,
-                                                   const std::vector<ParamValue>& p) {
-    switch (hash) {
-        case msg::CmdSpawnUnit:
-            return CmdSpawnUnit(Param<glm::vec3>(p, 0), Param<int32_t>(p, 1));
-        case msg::CmdEnemyUnitKilled:
-            return CmdEnemyUnitKilled(Param<std::string>(p, 0), Param<std::string>(p, 1));
-        case msg::CmdSpawnExplosion:
-            return CmdSpawnExplosion(Param<glm::vec3>(p, 0));
-        case msg::RpcAddTags:
-            return RpcAddTags(Param<uint32_t>(p, 0), Param<std::string>(p, 1),
-                              Param<std::string>(p, 2), Param<std::string>(p, 3),
-                              Param<glm::vec4>(p, 4));
-        case msg::RpcEnemyUnitKilled:
-            return RpcEnemyUnitKilled(Param<std::string>(p, 0), Param<std::string>(p, 1));
-        default:
-            return;
     }
 }
 

@@ -107,6 +107,12 @@ class CharacterManagerMultiplayer : public NetworkBehaviour {
         r.Method("AddGold", &CharacterManagerMultiplayer::AddGold);
         r.Method("selectCharacters", &CharacterManagerMultiplayer::selectCharacters);
         r.Method("placeBomb", &CharacterManagerMultiplayer::placeBomb);
+        // The bodies of its messages.
+        r.Method("CmdSpawnUnit", &CharacterManagerMultiplayer::CmdSpawnUnit);
+        r.Method("CmdEnemyUnitKilled", &CharacterManagerMultiplayer::CmdEnemyUnitKilled);
+        r.Method("CmdSpawnExplosion", &CharacterManagerMultiplayer::CmdSpawnExplosion);
+        r.Method("RpcAddTags", &CharacterManagerMultiplayer::RpcAddTags);
+        r.Method("RpcEnemyUnitKilled", &CharacterManagerMultiplayer::RpcEnemyUnitKilled);
     }
 
     void Start() override;
@@ -127,10 +133,9 @@ class CharacterManagerMultiplayer : public NetworkBehaviour {
     void CmdSpawnUnit(const glm::vec3& position, int32_t unit);
     void CmdEnemyUnitKilled(const std::string& tag, const std::string& unitType);
     void CmdSpawnExplosion(const glm::vec3& position);
-    void RpcAddTags(uint32_t newTroop, const std::string& tag, const std::string& attackTag,
+    void RpcAddTags(Object* newTroop, const std::string& tag, const std::string& attackTag,
                     const std::string& attackCastleTag, const Color& color);
     void RpcEnemyUnitKilled(const std::string& tag, const std::string& unitType);
-    void OnNetworkMessage(uint32_t hash, const std::vector<ParamValue>& p);
 
     // The ground point a deploy tap at p may use on this player's side: x beyond 2 on the
     // player object's own side of x = 0 (anywhere without ownHalfOnly).

@@ -285,8 +285,9 @@ void CharacterMultiplayer::ServerStep() {
 
 // ---- RPC bodies (every device) ------------------------------------------------------------
 
-void CharacterMultiplayer::RpcSetCurrentTarget(uint32_t netID) {
-    if (Object* o = NetworkLayer::Get().FindLocalObject(netID)) currentTarget = o;
+// An id this device does not know arrives as no object and leaves the target as it was.
+void CharacterMultiplayer::RpcSetCurrentTarget(Object* netID) {
+    if (netID) currentTarget = netID;
 }
 
 void CharacterMultiplayer::RpcSetClosestCastle(const glm::vec3& attackPosition, int32_t castleId) {
@@ -313,25 +314,6 @@ void CharacterMultiplayer::RpcResumeAgent() {
     if (NavAgent* a = agent.get()) {
         a->stoppingDistance = defaultStoppingDistance;
         a->isStopped = false;
-    }
-}
-
-void CharacterMultiplayer::OnNetworkMessage(uint32_t hash, const std::vector<ParamValue>& p) {
-    switch (hash) {
-        case msg::CmdGoToClickedPosition:
-            return goToClickedPosition(Param<glm::vec3>(p, 0));
-        case msg::RpcSetClosestCastle:
-            return RpcSetClosestCastle(Param<glm::vec3>(p, 0), Param<int32_t>(p, 1));
-        case msg::RpcSetCurrentTarget:
-            return RpcSetCurrentTarget(Param<uint32_t>(p, 0));
-        case msg::RpcChangeDestination:
-            return RpcChangeDestination(Param<int32_t>(p, 0));
-        case msg::RpcSetAnimation:
-            return RpcSetAnimation(Param<std::string>(p, 0), Param<bool>(p, 1));
-        case msg::RpcResumeAgent:
-            return RpcResumeAgent();
-        default:
-            return;
     }
 }
 

@@ -52,6 +52,13 @@ class CharacterMultiplayer : public NetworkBehaviour {
         r("healthBarFill", healthBarFill);
         r("castleAttackPosition", castleAttackPosition);
         r.Method("OnSwordAttackSound", &CharacterMultiplayer::OnSwordAttackSound);
+        // The bodies of its messages (the move order's runs on the server).
+        r.Method("CmdGoToClickedPosition", &CharacterMultiplayer::goToClickedPosition);
+        r.Method("RpcSetClosestCastle", &CharacterMultiplayer::RpcSetClosestCastle);
+        r.Method("RpcSetCurrentTarget", &CharacterMultiplayer::RpcSetCurrentTarget);
+        r.Method("RpcChangeDestination", &CharacterMultiplayer::RpcChangeDestination);
+        r.Method("RpcSetAnimation", &CharacterMultiplayer::RpcSetAnimation);
+        r.Method("RpcResumeAgent", &CharacterMultiplayer::RpcResumeAgent);
     }
 
     // Animation event of the fighting animation.
@@ -76,11 +83,10 @@ class CharacterMultiplayer : public NetworkBehaviour {
     // Messages (the bytes are the codec's).
     void CmdGoToClickedPosition(const glm::vec3& position);
     void RpcSetClosestCastle(const glm::vec3& attackPosition, int32_t castleId);
-    void RpcSetCurrentTarget(uint32_t netID);
+    void RpcSetCurrentTarget(Object* netID);
     void RpcChangeDestination(int32_t newDestination);
     void RpcSetAnimation(const std::string& animation, bool state);
     void RpcResumeAgent();
-    void OnNetworkMessage(uint32_t hash, const std::vector<ParamValue>& p);
 
     bool OnSerialize(NetWriter& w, bool initial) override;
     bool OnDeserialize(NetReader& r, bool initial) override;

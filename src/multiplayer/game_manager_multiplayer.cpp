@@ -232,10 +232,4 @@ void GameManagerMultiplayer::backToMenu() {
     SceneManager::LoadScene(SceneManager::GetActiveScene().buildIndex);
 }
 
-void GameManagerMultiplayer::OnNetworkMessage(uint32_t hash, const std::vector<ParamValue>& p) {
-    if (hash == msg::RpcEndBattle)
-        RpcEndBattle(Param<float>(p, 0), Param<float>(p, 1), Param<float>(p, 2),
-                     Param<int32_t>(p, 3), Param<int32_t>(p, 4));
-}
-
 }  // namespace sf

@@ -47,6 +47,7 @@ class GameManagerMultiplayer : public NetworkBehaviour {
         r("fadespeed", fadespeed, 1.0f);
         r("cam", cam);
         r.Method("backToMenu", &GameManagerMultiplayer::backToMenu);
+        r.Method("RpcEndBattle", &GameManagerMultiplayer::RpcEndBattle);
     }
 
     // The match managers on this device: 2 once both players are here.
@@ -62,7 +63,6 @@ class GameManagerMultiplayer : public NetworkBehaviour {
     void backToMenu();
     void RpcEndBattle(float player1Castle, float player2Castle, float duration,
                       int32_t player1kills, int32_t player2kills);
-    void OnNetworkMessage(uint32_t hash, const std::vector<ParamValue>& p);
 
     // What the result screen showed, for the headless run's closing line.
     using Result = MatchResult;

@@ -30,6 +30,8 @@ class MobileMultiplayer : public Component {
         r("movespeed", movespeed, 20.0f);
         r.Method("toggleDeployMode", &MobileMultiplayer::toggleDeployMode);
         r.Method("switchSelectionMode", &MobileMultiplayer::switchSelectionMode);
+        r.Method("moveCameraButtonDown", &MobileMultiplayer::moveCameraButtonDown);
+        r.Method("moveCameraButtonUp", &MobileMultiplayer::moveCameraButtonUp);
     }
 
     void Start() override;

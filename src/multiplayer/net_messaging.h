@@ -3,13 +3,19 @@
 // every message has: a command's sender on a device without a client, an RPC's sender without
 // a server, and the receiving side of each, log their error line and drop the message.
 //
-// A class registers its messages once (in the order of the message table) with
+// A message's body is the method of the class's table named as the message, taking the
+// parameters in wire order; object references and network ids arrive as this device's own
+// object (null when it has none):
+//
+//     r.Method("RpcSetCurrentTarget", &CharacterMultiplayer::RpcSetCurrentTarget);  // (Object*)
+//
+// and the class registers its messages once, which checks every body against its message:
+//
 //     RegisterNetworkedClass<CharacterMultiplayer>("CharacterMultiplayer");
-// and receives them, parameters decoded and typed, in
-//     void OnNetworkMessage(uint32_t hash, const std::vector<ParamValue>& params);
 #include <string_view>
 
 #include "multiplayer/network_messages.h"
+#include "platform/core/class_info.h"
 #include "platform/net/network_layer.h"
 
 namespace sf {
@@ -21,25 +27,15 @@ bool SendCommand(NetworkBehaviour& on, uint32_t hash, std::vector<ParamValue> pa
 void SendRpc(NetworkBehaviour& on, uint32_t hash, std::vector<ParamValue> params);
 
 namespace detail {
-using MessageBody = void (*)(NetworkBehaviour&, uint32_t, const std::vector<ParamValue>&);
-NetDrop ReceiveMessage(NetworkBehaviour& target, uint32_t hash, NetReader& r, MessageBody body);
-void RegisterMessages(std::string_view className, NetworkLayer::Handler handler);
+// The layer's handler for every message: guards, parameters, then the body by name.
+NetDrop ReceiveMessage(NetworkBehaviour& target, uint32_t hash, NetReader& r);
+// False (with a log line per message) when a body is missing or takes other parameters.
+bool RegisterMessages(std::string_view className, const ClassInfo& cls);
 }  // namespace detail
 
 template <class T>
-void RegisterNetworkedClass(std::string_view className) {
-    detail::RegisterMessages(className, [](NetworkBehaviour& b, uint32_t hash, NetReader& r) {
-        return detail::ReceiveMessage(
-            b, hash, r, [](NetworkBehaviour& t, uint32_t h, const std::vector<ParamValue>& p) {
-                static_cast<T&>(t).OnNetworkMessage(h, p);
-            });
-    });
-}
-
-// Typed access to a decoded parameter list (the codec has checked the types).
-template <class V>
-const V& Param(const std::vector<ParamValue>& p, size_t i) {
-    return std::get<V>(p[i]);
+bool RegisterNetworkedClass(std::string_view className) {
+    return detail::RegisterMessages(className, T::StaticClass());
 }
 
 }  // namespace sf
