@@ -182,5 +182,32 @@ TEST_F(GoldTest, OpponentMinersPayTheOpponentAndMinersWithoutAHomeBecomeSoldiers
     EXPECT_EQ(GameModel::LiveCount(GameModel::EnemyGoldCollectors), 0u);
 }
 
+// The opponent trains miners while fewer than its least number are at work: the miners at work
+// are the ones the mining loop lists, so one sent to attack is one to replace.
+TEST_F(GoldTest, TheOpponentReplacesMinersThatStopWorking) {
+    Castles({-10, 0, 0}, {60, 0, 0});
+    Object* gate = Object::Create("Spawn");
+    gate->transform().SetPosition({30, 0, 0});
+    Deposit({24, 0, 0}, 1.3f);
+    auto* commander = Object::Create("Commander")->AddComponent<EnemySpawner>();
+    commander->_spawnPos = gate;
+    commander->_unitTypes = {UnitTypes::Giant};
+    commander->_minGoldMiners = 2;
+    commander->_additionalGoldMinerChance = 1.0f;  // never a miner beyond the least number
+    Step();  // the commander starts and makes its lists anew
+    auto choice = [&] {
+        commander->StartBuildNextUnit();
+        return commander->_currentUnitInfo->PrefabPath;
+    };
+    Character* first = Miner({30, 0, 0}, true, gate);
+    EXPECT_EQ(choice(), "Units/GoldMiner");
+    Miner({30, 0, 2}, true, gate);
+    EXPECT_EQ(GameModel::LiveCount(GameModel::EnemyGoldCollectors), 2u);
+    EXPECT_EQ(choice(), "Units/Giant");
+    first->OnAttackStart();
+    EXPECT_EQ(GameModel::LiveCount(GameModel::EnemyGoldCollectors), 1u);
+    EXPECT_EQ(choice(), "Units/GoldMiner");
+}
+
 }  // namespace
 }  // namespace sf::test
