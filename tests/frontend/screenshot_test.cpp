@@ -6,15 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "app/scenes.h"
-#include "frontend/sdl/frame_renderer.h"
+#include "frontend/game_scene_fixture.h"
 #include "model/game_model.h"
 #include "model/units_registry.h"
 #include "platform/ads/house_ad.h"
 #include "platform/core/prefs.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/rect_transform.h"
-#include "support/engine_fixture.h"
 #include "support/program_runner.h"
 
 namespace sf {
@@ -22,49 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Pixel {
-    int r, g, b;
-    bool operator==(const Pixel&) const = default;
-};
-
-// Screen points have their origin at the bottom left, surfaces at the top left.
-Pixel At(const SDL_Surface& s, glm::vec2 screen) {
-    const int x = static_cast<int>(screen.x), y = s.h - 1 - static_cast<int>(screen.y);
-    const auto* p = static_cast<const uint8_t*>(s.pixels) + y * s.pitch + x * 4;
-    return {p[0], p[1], p[2]};
-}
-
-class GameSceneRenderTest : public test::EngineTest {
-  protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        char pattern[] = "/tmp/sf-frontend-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dataDir_ = pattern;
-        PlayerPrefs::Open(dataDir_);
-        PlayerPrefs::SetInt("AGREED_START_POLICY", 1);  // a returning player: no consent screen
-        GameModel::ResetStatics();
-        UnitsRegistry::Init();
-        InstallFrontendPictures();
-        RegisterScenes();
-        ASSERT_TRUE(SceneManager::LoadSceneNow("Game"));
-        Step(30);
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        PlayerPrefs::Close();
-        fs::remove_all(dataDir_);
-    }
-    SurfacePtr Render() {
-        std::string err;
-        SurfacePtr s = RenderFrameOffscreen(frame_, err);
-        EXPECT_TRUE(s) << err;
-        return s;
-    }
-
-    std::string dataDir_;
-    FrameRenderer frame_;
-};
+using test::At;
+using test::GameSceneRenderTest;
+using test::Pixel;
 
 TEST_F(GameSceneRenderTest, GroundFillsTheMiddleBandAndTheSetupButtonsDrawOverIt) {
     // A ground colour no sky, cell or interface has, so its pixels are easy to tell.

@@ -62,6 +62,7 @@ void FigureLayer::Collect(Object& root, const Animator& animator, uint32_t mask,
     }
     if (f.seenFrame == frame_) return;
     f.seenFrame = frame_;
+    f.seenAt = Time::time;
     f.position = t.position();
     f.scale = t.lossyScale();
     const glm::vec3 forward = t.forward();
@@ -128,7 +129,8 @@ void FigureLayer::Finish(SDL_Renderer* r, const RenderView& view, const Lighting
             continue;
         }
         if (f.wounded && !f.object) {  // destroyed after it was hurt: it died
-            f.fellAt = Time::time;
+            f.fellAt = f.seenAt;  // it fell when it was last there, however long ago that was drawn
+            f.state = {};         // its animator went with it
             f.flashUntil = -1.0f;
             ghosts_.push_back(std::move(f));
         }

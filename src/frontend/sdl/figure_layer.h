@@ -65,6 +65,7 @@ class FigureLayer {
         float lastHealth = -1.0f;
         float flashUntil = -1.0f;
         bool wounded = false;
+        double seenAt = 0.0;
         double fellAt = -1.0;
         std::vector<FigurePart> parts;
         uint64_t shape = 0;
