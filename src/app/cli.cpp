@@ -10,6 +10,7 @@
 #include "app/match_command.h"
 #include "app/scenes.h"
 #include "app/simulator/campaign_command.h"
+#include "app/simulator/castle_battle_runner.h"
 #include "app/simulator/simulate_command.h"
 #include "app/version.h"
 #include "app/wire_command.h"
@@ -63,7 +64,10 @@ int RunScene(SessionOptions o, uint64_t seed, bool seedGiven, const std::string&
     SceneManager::LoadSceneNow(scene);
     const int stepped = RunHeadless(frames);
     std::printf("ran %d frames of scene %s headless\n", stepped, scene.c_str());
-    if (extras.battleSeconds > 0.0) std::printf("%s\n", RunBattleFor(extras.battleSeconds).c_str());
+    if (extras.battleSeconds > 0.0)
+        std::printf("%s\n", (CastleBattleChosen() ? RunCastleBattleFor(extras.battleSeconds)
+                                                  : RunBattleFor(extras.battleSeconds))
+                                .c_str());
     int status = 0;
     if (!extras.screenshot.empty()) {
         FrameRenderer frame;
@@ -116,7 +120,8 @@ int RunCommandLine(int argc, char** argv) {
                     "after the frames, draw one frame offscreen into this PNG file");
     run->add_option("--battle-seconds", runExtras.battleSeconds,
                     "after the frames, place the built-in formation, press play and run this many "
-                    "game seconds (scene Game)")
+                    "game seconds (scene Game; with --location the campaign simulator's player "
+                    "plays the castle battle instead)")
         ->check(CLI::Range(0.0, 3600.0));
     run->add_option("--location", runExtras.location,
                     "fight the castle battle of this campaign location (Z_I, scene Game)");

@@ -132,5 +132,24 @@ TEST_F(CampaignCommandTest, BadArgumentsExitTwoAndStoreNothing) {
     }
 }
 
+// `run --location` starts the battle scene in castle mode; with --battle-seconds the campaign's
+// player plays it for that long.
+TEST_F(CampaignCommandTest, RunStartsTheCastleBattleOfALocation) {
+    Outcome o = Run({"run", "--headless", "--location", "1_3", "--frames", "2", "--battle-seconds",
+                     "40", "--seed", "2", "--data-dir", dir_ + "/data"},
+                    60);
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    const auto lines = Lines(o.out);
+    ASSERT_EQ(lines.size(), 2u) << o.out;
+    const json r = json::parse(lines[1]);
+    EXPECT_EQ(r["location"], "1_3");
+    EXPECT_EQ(r["result"], "out_of_time");
+    EXPECT_GE(r["units_trained"]["player"]["GoldMiner"].get<int>(), 1);
+
+    o = Run({"run", "--headless", "--location", "7_1", "--data-dir", dir_ + "/data2"}, 30);
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_NE(o.err.find("no location named '7_1'"), std::string::npos) << o.err;
+}
+
 }  // namespace
 }  // namespace sf

@@ -6,6 +6,8 @@
 #include "app/simulator/castle_player.h"
 #include "battle/manager.h"
 #include "model/location_mission_registry.h"
+#include "model/game_model.h"
+#include "platform/core/random.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
@@ -26,10 +28,14 @@ bool CastleBattleRunner::StepFrame() {
 }
 
 nlohmann::ordered_json CastleBattleRunner::Play(int zone, int location) {
-    const auto wallStart = std::chrono::steady_clock::now();
-    const LocationInfo& here = LocationMissionRegistry::GetLocationInfo(zone, location);
     LocationMissionRegistry::ChooseLocation(zone, location);
     SceneManager::LoadSceneNow("Game");
+    return PlayLoaded();
+}
+
+nlohmann::ordered_json CastleBattleRunner::PlayLoaded() {
+    const auto wallStart = std::chrono::steady_clock::now();
+    const LocationInfo& here = *GameModel::LocationInfo;
     loaded_.clear();
     start_ = Time::time;
     recorder_.BeginBattle();
@@ -62,6 +68,16 @@ nlohmann::ordered_json CastleBattleRunner::Play(int zone, int location) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     j["realtime_factor"] = std::round(elapsed / std::max(wall, 1e-9) * 10.0) / 10.0;
     return j;
+}
+
+std::string RunCastleBattleFor(double seconds) {
+    EventLog events;
+    EventRecorder recorder(events);
+    CastleBattleRunner runner(recorder, events, Random::seed(), true, seconds);
+    SceneManager::AddLoadedListener([&](const Scene& s) { runner.SceneLoaded(s.name); });
+    const std::string line = runner.PlayLoaded().dump();
+    SceneManager::ClearLoadedListeners();
+    return line;
 }
 
 }  // namespace sf

@@ -16,6 +16,8 @@ class CastleBattleRunner {
                        double maxSeconds)
         : recorder_(recorder), watch_(log), seed_(seed), auto_(autoPlayer), maxSeconds_(maxSeconds) {}
     nlohmann::ordered_json Play(int zone, int location);
+    // The castle battle already loaded (its location chosen), from its first frame on.
+    nlohmann::ordered_json PlayLoaded();
     // Every scene load; a load during a battle ends it.
     void SceneLoaded(const std::string& name) { loaded_ = name; }
 
@@ -29,5 +31,9 @@ class CastleBattleRunner {
     double start_ = 0.0;
     std::string loaded_;
 };
+
+// In the loaded castle battle: the auto player plays `seconds` of game time (or until the game
+// leaves the scene). Returns the battle's JSON line.
+std::string RunCastleBattleFor(double seconds);
 
 }  // namespace sf
