@@ -185,6 +185,23 @@ TEST_F(ManagerTest, DefeatAndVictoryInOneBattleRunBoth) {
     EXPECT_EQ(loaded.substr(0, 4), "Map@") << "the defeat's return comes first";
 }
 
+TEST_F(ManagerTest, SurrenderPausesOnTheGameOverPanelUntilItsButton) {
+    Manager* m = Stage(0, 0);
+    Step();
+    m->surrender();
+    Step();
+    EXPECT_TRUE(Manager::gameOver);
+    EXPECT_EQ(Time::timeScale, 0.0f);
+    EXPECT_TRUE(Active("Game over panel"));
+    EXPECT_FALSE(Active("Game panel"));
+    Step(600);
+    EXPECT_EQ(loaded, "") << "the return to the map counts game time, which stands still";
+    m->LoadMap();  // the panel's Map button
+    Step();
+    EXPECT_EQ(loaded.substr(0, 4), "Map@");
+    Time::timeScale = 1.0f;
+}
+
 TEST_F(ManagerTest, NoPlayerCastleLosesAtOnceAndEditorKeyWins) {
     WriteCastle("PlayerCastles/PlayerCastle0", "Player Castle", 0.0f);
     Stage(0, 0);
