@@ -22,10 +22,14 @@ float Signed(float degrees) {
 }  // namespace
 
 void CamController::Start() {
+    SyncAngles();
+    if (multiplayer && transform().position().x < 0.0f) rotationY += 180.0f;
+}
+
+void CamController::SyncAngles() {
     const glm::vec3 e = transform().localEulerAngles();
     rotationY = e.y;
     rotationX = Signed(e.x);
-    if (multiplayer && transform().position().x < 0.0f) rotationY += 180.0f;
 }
 
 void CamController::Update() {
@@ -43,6 +47,8 @@ void CamController::DesktopControl() {
     if (Input::GetKey("d") || Input::GetKey("right")) move.x += step;
     if (Input::GetKey("w") || Input::GetKey("up")) move.y += step;
     if (Input::GetKey("s") || Input::GetKey("down")) move.y -= step;
+    // The battle's framing turns the camera too; a look starts from where it points now.
+    if (Input::GetMouseButtonDown(2) && !multiplayer) SyncAngles();
     if (Input::GetMouseButton(2))
         rotateCamera(Input::GetAxis("Mouse X"), -Input::GetAxis("Mouse Y"));
     if (move != glm::vec3(0.0f)) transform().Translate(move, Space::Self);
@@ -53,6 +59,7 @@ void CamController::TouchControl() {
     const int n = Input::touchCount();
     if (n == 1) {
         const Touch t = Input::GetTouch(0);
+        if (t.phase == TouchPhase::Began && !multiplayer) SyncAngles();
         rotateCamera(t.deltaPosition.x, -t.deltaPosition.y);
     } else if (n == 2) {
         const Touch a = Input::GetTouch(0), b = Input::GetTouch(1);

@@ -42,6 +42,7 @@ class CamController : public Component {
     void DesktopControl();
     void TouchControl();
     void Zoom(float amount);
+    void SyncAngles();
 };
 
 }  // namespace sf

@@ -41,7 +41,7 @@ class CamControllerTest : public test::EngineTest {
     CamController* cam = nullptr;
 };
 
-TEST_F(CamControllerTest, StartsFromItsOwnAnglesWithThePitchSigned) {
+TEST_F(CamControllerTest, StartsFromItsOwnAnglesWithThePitchSignedAndLooksOnFromWhereItPoints) {
     EXPECT_NEAR(cam->rotationX, 10.0f, 1e-3f);
     Object* o = Object::Create("tilted up");
     o->transform().SetEulerAngles({-20, 45, 0});
@@ -49,6 +49,12 @@ TEST_F(CamControllerTest, StartsFromItsOwnAnglesWithThePitchSigned) {
     Step();
     EXPECT_NEAR(up->rotationX, -20.0f, 1e-3f);
     EXPECT_NEAR(up->rotationY, 45.0f, 1e-3f);
+    // Turned by something else meanwhile (the battle's framing): a new look starts from there.
+    cam->transform().SetEulerAngles({5, 120, 0});
+    in.MoveMouse({600, 300}).PressButton(2).Next().ReleaseButton(2);
+    Run();
+    EXPECT_NEAR(cam->rotationY, 120.0f, 1e-3f);
+    EXPECT_NEAR(cam->transform().eulerAngles().y, 120.0f, 1e-3f);
 }
 
 TEST_F(CamControllerTest, KeysPanTheCameraAlongItsOwnAxes) {
@@ -108,11 +114,10 @@ TEST_F(CamControllerTest, TouchControlsLookFiveTimesSlowerPinchAndIgnoreThreeFin
     ASSERT_GT(desktopTurn, 0.0f);
 
     WithTouchControls();
-    cam->rotationY = 0.0f;
     in.BeginTouch(0, {600, 300}).Next().MoveTouch(0, {610, 300}).Next().EndTouch(0);
     Run();
     // The mouse axis reads 0.1 a pixel, a touch's delta 1 a pixel: 10 pixels each way.
-    EXPECT_NEAR(cam->rotationY, desktopTurn / 5.0f, 1e-3f);
+    EXPECT_NEAR(cam->rotationY - desktopTurn, desktopTurn / 5.0f, 1e-3f);
 
     const glm::vec3 before = At();
     in.BeginTouch(0, {500, 300}).BeginTouch(1, {700, 300}).Next();
