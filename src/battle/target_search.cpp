@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "battle/target_search_grid.h"
+
 namespace sf {
 
 namespace {
@@ -22,23 +24,48 @@ float ScanNearer(const glm::vec3& from, const UnitList& list, F&& closer) {
     }
     return best;
 }
+
+bool Sticks(const Object* current, const glm::vec3& from) {
+    return current && glm::distance(current->transform().position(), from) <= kStickyDistance;
+}
 }  // namespace
 
-Object* AttackTargetSearch(const glm::vec3& from, const UnitList& list, Object* current) {
+Object* ScanAttackTargetSearch(const glm::vec3& from, const UnitList& list, Object* current) {
     ScanNearer(from, list, [&](Object* o) {
-        const bool keep =
-            current && glm::distance(current->transform().position(), from) <= kStickyDistance;
-        if (!keep) current = o;
+        if (!Sticks(current, from)) current = o;
     });
     return current;
 }
 
-DefenseSearchResult DefenseTargetSearch(const glm::vec3& from, const UnitList& list,
-                                        Object* current) {
+DefenseSearchResult ScanDefenseTargetSearch(const glm::vec3& from, const UnitList& list,
+                                            Object* current) {
     const float best = ScanNearer(from, list, [&](Object* o) {
         if (!current) current = o;
     });
     return {current, best};
+}
+
+// Through the grid. The scan takes, in list order, each entry nearer than all before it until
+// it holds one within 2; the first entry within 2 is always nearer than all before it, so the
+// scan ends on the first entry within 2, or else on the nearest (the earlier of a tie).
+Object* AttackTargetSearch(const glm::vec3& from, const UnitList& list, Object* current) {
+    const UnitGrid* grid = UnitGrid::For(list, from);
+    if (!grid) return ScanAttackTargetSearch(from, list, current);
+    const int taken = grid->FirstWithinOrNearest(from, kStickyDistance);
+    if (taken < 0 || Sticks(current, from)) return current;
+    return list[static_cast<size_t>(taken)].get();
+}
+
+DefenseSearchResult DefenseTargetSearch(const glm::vec3& from, const UnitList& list,
+                                        Object* current) {
+    const UnitGrid* grid = UnitGrid::For(list, from);
+    if (!grid) return ScanDefenseTargetSearch(from, list, current);
+    const UnitGrid::Nearest nearest = grid->FindNearest(from);
+    if (nearest.index < 0) return {current, nearest.distance};
+    if (!current)
+        for (const Ref<Object>& entry : list)
+            if ((current = entry.get())) break;
+    return {current, nearest.distance};
 }
 
 }  // namespace sf

@@ -18,4 +18,11 @@ struct DefenseSearchResult {
 DefenseSearchResult DefenseTargetSearch(const glm::vec3& from, const UnitList& list,
                                         Object* current);
 
+// The same searches as plain scans of the whole list. The searches above give exactly their
+// results; they look only at the units near `from` when the list is one of the game model's
+// side lists and long enough to be worth a grid.
+Object* ScanAttackTargetSearch(const glm::vec3& from, const UnitList& list, Object* current);
+DefenseSearchResult ScanDefenseTargetSearch(const glm::vec3& from, const UnitList& list,
+                                            Object* current);
+
 }  // namespace sf

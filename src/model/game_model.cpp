@@ -33,6 +33,7 @@ void GameModel::InitGame() {
     EnemyTroops = {};
     PlayerAllUnits = {};
     EnemyAllUnits = {};
+    ++unitListEdits;
 }
 
 void GameModel::ResetGold() {
@@ -40,24 +41,28 @@ void GameModel::ResetGold() {
 }
 
 void GameModel::AddPlayerTroop(Object* unit) {
+    ++unitListEdits;
     PlayerTroops.push_back(unit);
     PlayerAllUnits.push_back(unit);
     if (observer) observer->TroopAdded(false, unit);
 }
 
 void GameModel::AddEnemyTroop(Object* unit) {
+    ++unitListEdits;
     EnemyTroops.push_back(unit);
     EnemyAllUnits.push_back(unit);
     if (observer) observer->TroopAdded(true, unit);
 }
 
 void GameModel::RegisterPlayerTroopDeath(Object* unit) {
+    ++unitListEdits;
     RemoveFirst(PlayerTroops, unit);
     RemoveFirst(PlayerAllUnits, unit);
     if (observer) observer->TroopDied(false, unit);
 }
 
 void GameModel::RegisterEnemyTroopDeath(Object* unit) {
+    ++unitListEdits;
     RemoveFirst(EnemyTroops, unit);
     RemoveFirst(EnemyAllUnits, unit);
     if (observer) observer->TroopDied(true, unit);
@@ -159,6 +164,7 @@ void GameModel::ResetStatics() {
     for (UnitList* l : {&PlayerGoldCollectors, &PlayerTroops, &PlayerAllUnits, &EnemyGoldCollectors,
                         &EnemyTroops, &EnemyAllUnits})
         l->clear();
+    ++unitListEdits;
     LocationInfo = nullptr;
     EnemyHouseSprite.clear();
     CurrentLocationIndex = 0;

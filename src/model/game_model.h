@@ -51,6 +51,9 @@ class GameModel {
     static inline UnitList EnemyGoldCollectors;
     static inline UnitList EnemyTroops;
     static inline UnitList EnemyAllUnits;
+    // Counts every change the operations below make to the unit lists; indexes over the lists
+    // (the target searches' grids) rebuild when it moves. Change the lists through them.
+    static inline uint64_t unitListEdits = 0;
 
     static inline const ::sf::LocationInfo* LocationInfo = nullptr;
     static inline std::string EnemyHouseSprite;  // picture path; empty when none

@@ -70,6 +70,7 @@ glm::vec3 Transform::position() const {
 }
 
 void Transform::SetPosition(const glm::vec3& pos) {
+    Moved();
     if (const Transform* p = parent())
         localPosition_ = p->InverseTransformPoint(pos);
     else
@@ -142,6 +143,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     owner_.parent_ = np;
     if (np) np->children_.push_back(&owner_);
+    Moved();
     if (worldPositionStays) {
         SetPosition(pos);
         SetRotation(rot);

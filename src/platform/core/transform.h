@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -25,7 +26,10 @@ class Transform {
     Object& gameObject() const { return owner_; }
 
     glm::vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+    void SetLocalPosition(const glm::vec3& p) {
+        localPosition_ = p;
+        Moved();
+    }
     glm::quat localRotation() const { return localRotation_; }
     void SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
     glm::vec3 localScale() const { return localScale_; }
@@ -69,11 +73,23 @@ class Transform {
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform& other) const;
 
+    // Indexes that keep objects' positions (the target searches' grids) watch those objects:
+    // every move or re-parenting of a watched transform counts in watchedMoves(), so an index
+    // built at one count is still true while the count is unchanged.
+    void Watch() { watched_ = true; }
+    static uint64_t watchedMoves() { return watchedMoves_; }
+
   private:
+    void Moved() {
+        if (watched_) ++watchedMoves_;
+    }
+    static inline uint64_t watchedMoves_ = 0;
+
     Object& owner_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1, 0, 0, 0};
     glm::vec3 localScale_{1.0f};
+    bool watched_ = false;
 };
 
 }  // namespace sf
