@@ -81,7 +81,10 @@ void Character::AttackTargetSearch() {
 
 void Character::RefreshHealthBar() {
     if (lives == startLives) return;
-    if (Object* h = health.get()) h->SetActive(true);
+    if (Object* h = health.get(); h && !h->activeSelf()) {
+        h->SetActive(true);
+        FaceAwayFromCamera();  // it was not turned while hidden
+    }
     Object* bar = healthbar.get();
     Slider* slider = bar ? bar->GetComponent<Slider>() : nullptr;
     if (!slider) return;
@@ -92,10 +95,12 @@ void Character::RefreshHealthBar() {
 }
 
 // The bar holder looks along the camera's view through the unit, so it reads from the camera.
+// A hidden bar is not turned: nobody sees it, and it is turned as it is shown.
 void Character::FaceAwayFromCamera() {
     Object* h = health.get();
+    if (!h || !h->activeSelf()) return;
     Camera* cam = Camera::main();
-    if (!h || !cam) return;
+    if (!cam) return;
     h->transform().LookAt(2.0f * transform().position() - cam->transform().position());
 }
 

@@ -9,6 +9,7 @@
 #include "app/simulator/stress_field.h"
 #include "battle/character.h"
 #include "model/game_model.h"
+#include "platform/render/camera.h"
 #include "support/engine_fixture.h"
 #include "support/program_runner.h"
 
@@ -78,6 +79,32 @@ TEST_F(StressFieldFingerprintTest, AFightingCrowdEndsInTheSameState) {
             }
     EXPECT_LT(live, 300u);  // the armies met and fought
     EXPECT_EQ(hash.h, 0xb7592ad47e80ba7full) << std::hex << hash.h << std::dec << " live " << live;
+}
+
+// The field is watched by a camera like the battle scene's, so a measured frame pays for what a
+// real one does: the shown health bars turn to read from it.
+TEST_F(StressFieldFingerprintTest, ShownHealthBarsReadFromTheFieldsCamera) {
+    Random::InitState(3);
+    OpenScratchPrefs();
+    ASSERT_TRUE(BuildStressField(40));
+    Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    EXPECT_EQ(cam->gameObject().tag(), "MainCamera");
+    Step();
+    OrderStressAttack();
+    StepSeconds(8.0f);
+    int shown = 0;
+    for (const Ref<Object>& entry : GameModel::PlayerAllUnits)
+        if (Object* o = entry.get()) {
+            Character* c = o->GetComponent<Character>();
+            if (!c || !c->health->activeSelf()) continue;
+            ++shown;
+            const glm::vec3 away =
+                glm::normalize(o->transform().position() - cam->transform().position());
+            // Within a few degrees: a fighting unit turns to its target after its bar turned.
+            EXPECT_GT(glm::dot(c->health->transform().forward(), away), 0.98f);
+        }
+    EXPECT_GT(shown, 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "battle/target_search.h"
 #include "battle_fixture.h"
 #include "platform/core/world.h"
+#include "platform/render/camera.h"
 #include "platform/ui/slider.h"
 
 namespace sf::test {
@@ -197,6 +198,33 @@ TEST_F(CharacterTest, HealthBarShowsOnlyOnAnAttackTickAfterBeingHurt) {
     Slider* bar = unit->healthbar->GetComponent<Slider>();
     EXPECT_EQ(bar->maxValue, 100.0f);
     EXPECT_EQ(bar->value(), 40.0f);
+}
+
+// The bar turns to read from the camera only while it is shown: hidden bars cost nothing, and
+// a bar faces the right way in the very frame it appears.
+TEST_F(CharacterTest, HealthBarTurnsFromTheCameraOnlyWhileShown) {
+    Object* cam = Object::Create("Main Camera");
+    cam->AddComponent<Camera>();
+    cam->transform().SetPosition({0, 10, -20});
+    Character* unit = Spawn(UnitSpec{});
+    Step();
+    GameModel::OnPlayerSelectAttackInvoke();
+    const glm::quat hiddenTurn = unit->health->transform().rotation();
+    StepSeconds(1.0f);
+    EXPECT_EQ(unit->health->transform().rotation(), hiddenTurn) << "a hidden bar is not turned";
+
+    unit->lives = 50.0f;
+    StepUntil([&] { return unit->health->activeSelf(); });
+    auto expectFacesAway = [&] {
+        const glm::vec3 away = glm::normalize(unit->transform().position() -
+                                              cam->transform().position());
+        const glm::vec3 f = unit->health->transform().forward();
+        EXPECT_NEAR(glm::dot(f, away), 1.0f, 1e-4f);
+    };
+    expectFacesAway();
+    cam->transform().SetPosition({30, 5, 0});
+    Step();
+    expectFacesAway();
 }
 
 TEST_F(CharacterTest, GoldMinerFollowsAttackButIgnoresDefend) {

@@ -12,6 +12,7 @@
 #include "platform/core/prefs.h"
 #include "platform/core/resources.h"
 #include "platform/nav/nav_surface.h"
+#include "platform/render/camera.h"
 
 namespace sf {
 namespace {
@@ -26,6 +27,20 @@ Object* Anchor(const char* name, float x) {
     Object* o = Object::Create(name);
     o->transform().SetPosition({x, 0, 0});
     return o;
+}
+
+// The battle scene's camera, over the middle of the field: units that see a camera turn their
+// shown health bars to it every frame, which is part of what a frame costs.
+void BattleCamera() {
+    Object* rig = Object::Create("Camera Rig");
+    Object* eye = Object::Create("Main Camera");
+    eye->SetTag("MainCamera");
+    eye->transform().SetParent(&rig->transform(), false);
+    eye->transform().SetLocalPosition({0, 30, -44});
+    eye->transform().SetLocalEulerAngles({34, 0, 0});
+    auto* camera = eye->AddComponent<Camera>();
+    camera->fieldOfView = 50.0f;
+    camera->farClipPlane = 600.0f;
 }
 
 }  // namespace
@@ -51,6 +66,7 @@ bool BuildStressField(int n) {
     pc->GatePosPlayer = Anchor("GatePosPlayer", -half);
     auto* ec = Object::Create("Enemy castle")->AddComponent<EnemyCastleVisuals>();
     ec->DefensePosOpponent = Anchor("DefensePosOpponent", half);
+    BattleCamera();
 
     for (int side = 0; side < 2; ++side) {
         const bool enemy = side == 1;

@@ -1,6 +1,7 @@
 #pragma once
 // A large battle for measuring: N units a side of mixed kinds facing each other on a wide
-// field, both ordered to attack once they have started.
+// field under a camera placed like the battle scene's, both ordered to attack once they have
+// started.
 #include <cstddef>
 
 namespace sf {
