@@ -16,6 +16,20 @@ const Color kPlayerBar{0.0f, 1.0f, 1.0f, 1.0f};
 bool IsGiant(const Object& o) {
     return o.name().find("Giant") != std::string::npos;
 }
+
+// Where the main camera stands this frame, looked up once per frame rather than once per unit.
+// The camera moves in its own per-frame step, which runs before the units'.
+const glm::vec3* MainCameraPosition() {
+    static int64_t frame = -1;
+    static Ref<Camera> camera;
+    static glm::vec3 position{0.0f};
+    if (frame != Time::frameCount || !camera) {
+        frame = Time::frameCount;
+        camera = Camera::main();
+        if (camera) position = camera->transform().position();
+    }
+    return camera ? &position : nullptr;
+}
 }  // namespace
 
 float Character::DamageMultiplier(UnitTypes attacker, UnitTypes target) {
@@ -99,9 +113,9 @@ void Character::RefreshHealthBar() {
 void Character::FaceAwayFromCamera() {
     Object* h = health.get();
     if (!h || !h->activeSelf()) return;
-    Camera* cam = Camera::main();
+    const glm::vec3* cam = MainCameraPosition();
     if (!cam) return;
-    h->transform().LookAt(2.0f * transform().position() - cam->transform().position());
+    h->transform().LookAt(2.0f * transform().position() - *cam);
 }
 
 }  // namespace sf

@@ -18,6 +18,7 @@ void Component::SetEnabled(bool e) {
     if (!awoken_ || destroyQueued_ || !object_->activeInHierarchy()) return;
     if (e && !enableCalled_) {
         enableCalled_ = true;
+        World::Enabled(this);
         OnEnable();
     } else if (!e && enableCalled_) {
         enableCalled_ = false;

@@ -2,6 +2,7 @@
 // Base of all game and engine components. The world calls the hooks in the frame order of
 // DESIGN.md: Awake at creation, OnEnable, Start before the first Update (never inside the call
 // that created the object), Update, LateUpdate, and OnDisable / OnDestroy at frame end.
+#include <cstdint>
 #include <string_view>
 #include <type_traits>
 
@@ -84,6 +85,8 @@ class Component : public Handled {
     bool destroyQueued_ = false;
     bool inUpdateList_ = false;
     bool inAwake_ = false;
+    bool startDormant_ = false;  // not started, and waits for being enabled
+    uint64_t startTicket_ = 0;   // registration order, for the start step
 };
 
 // The first live component of `target` whose class lists `method`, and that method; nullptr

@@ -20,7 +20,11 @@ struct DelayedDestroy {
 struct WorldState {
     std::vector<std::unique_ptr<Object>> objects;  // creation order, prototypes included
     std::vector<Component*> updates, lateUpdates, guis;
-    std::vector<Component*> pendingStart;
+    // Components to start at the next frame's start step, in registration order, and those
+    // that waited disabled and have been enabled since. Components still disabled at a start
+    // step wait outside every list (dormant) until they are enabled, so waiting costs nothing.
+    std::vector<Component*> pendingStart, woken;
+    uint64_t nextStartTicket = 0;
     std::vector<Object*> destroyQueue;
     std::vector<Component*> componentDestroyQueue;
     std::vector<DelayedDestroy> delayedDestroys;
@@ -73,7 +77,14 @@ void World::Register(Component* c) {
     if (cls.hasLateUpdate) S().lateUpdates.push_back(c);
     if (cls.hasGUI) S().guis.push_back(c);
     c->inUpdateList_ = true;
+    c->startTicket_ = S().nextStartTicket++;
     S().pendingStart.push_back(c);
+}
+
+void World::Enabled(Component* c) {
+    if (!c->startDormant_) return;
+    c->startDormant_ = false;
+    S().woken.push_back(c);
 }
 
 void World::Awaken(Object& root) {
@@ -100,6 +111,7 @@ void World::Awaken(Object& root) {
         if (o.activeInHierarchy() && !o.destroyQueued_ && c->awoken_ && !c->inAwake_ &&
             c->enabled_ && !c->enableCalled_ && !c->destroyQueued_) {
             c->enableCalled_ = true;
+            Enabled(c);
             c->OnEnable();
         }
     }
@@ -119,15 +131,28 @@ void World::Deactivated(Object& root) {
 }
 
 void World::RunStarts() {
+    auto& s = S();
     std::vector<Component*> batch;
-    batch.swap(S().pendingStart);
+    batch.swap(s.pendingStart);
+    if (!s.woken.empty()) {
+        // Those enabled again join the new ones in registration order.
+        auto byTicket = [](const Component* a, const Component* b) {
+            return a->startTicket_ < b->startTicket_;
+        };
+        std::sort(s.woken.begin(), s.woken.end(), byTicket);
+        const size_t fresh = batch.size();
+        batch.insert(batch.end(), s.woken.begin(), s.woken.end());
+        s.woken.clear();
+        std::inplace_merge(batch.begin(), batch.begin() + static_cast<ptrdiff_t>(fresh),
+                           batch.end(), byTicket);
+    }
     for (Component* c : batch) {
         if (c->destroyQueued_ || c->started_) continue;
         if (c->isActiveAndEnabled()) {
             c->started_ = true;
             c->Start();
         } else {
-            S().pendingStart.push_back(c);  // starts when it is first enabled
+            c->startDormant_ = true;  // starts at the first start step after it is enabled
         }
     }
 }
@@ -291,7 +316,7 @@ void World::ProcessDestroyQueue() {
     }
 
     auto dead = [](Component* c) { return c->destroyQueued_; };
-    for (auto* list : {&s.updates, &s.lateUpdates, &s.guis, &s.pendingStart})
+    for (auto* list : {&s.updates, &s.lateUpdates, &s.guis, &s.pendingStart, &s.woken})
         list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
 
     for (Component* c : doomedComponents) {
@@ -345,6 +370,7 @@ void World::Reset() {
     ProcessDestroyQueue();
     s.objects.clear();
     s.pendingStart.clear();
+    s.woken.clear();
     s.updates.clear();
     s.lateUpdates.clear();
     s.guis.clear();

@@ -68,6 +68,7 @@ class World {
     friend class Transform;
     static void Register(Component* c);  // after Awake: into update lists and pending start
     static void Deactivated(Object& o);  // OnDisable and routine teardown of a subtree
+    static void Enabled(Component* c);   // just enabled: a waiting one starts next frame
     static void RunStarts();
     static void RunUpdates(bool late);
     static void RunGUI();

@@ -101,6 +101,39 @@ TEST_F(LifecycleTest, DisabledComponentRunsNoFrameStepAndStartsWhenEnabled) {
     EXPECT_EQ(calls, (Calls{"p.OnEnable", "p.Start", "p.Update", "p.LateUpdate"}));
 }
 
+// Components that wait, disabled or under an inactive object, start the frame after they are
+// enabled, in the order they were created, among those created since; one destroyed before
+// that start step never starts.
+TEST_F(LifecycleTest, WaitingComponentsStartInCreationOrderOnceEnabled) {
+    Probe* driver = Make("driver");
+    Probe* a = Make("a");
+    a->SetEnabled(false);
+    Probe* b = Make("b");
+    b->gameObject().SetActive(false);
+    Probe* gone = Make("gone");
+    gone->SetEnabled(false);
+    Step(3);
+    driver->onUpdate = [&](Probe&) {
+        gone->SetEnabled(true);
+        Destroy(&gone->gameObject());
+        driver->onUpdate = nullptr;
+    };
+    Step();
+    calls.clear();
+    b->gameObject().SetActive(true);
+    Make("d");
+    a->SetEnabled(true);
+    Step(2);
+    Calls seen;
+    for (const std::string& c : calls)
+        if (!c.starts_with("driver.") && !c.ends_with("OnEnable") && !c.ends_with("Awake"))
+            seen.push_back(c);
+    EXPECT_EQ(seen, (Calls{"a.Start", "b.Start", "d.Start", "a.Update", "b.Update", "d.Update",
+                           "a.LateUpdate", "b.LateUpdate", "d.LateUpdate", "a.Update",
+                           "b.Update", "d.Update", "a.LateUpdate", "b.LateUpdate",
+                           "d.LateUpdate"}));
+}
+
 TEST_F(LifecycleTest, HandlesOfDestroyedObjectsAndComponentsAreEmpty) {
     Probe* p = Make("p");
     Ref<Object> obj = &p->gameObject();
