@@ -4,6 +4,7 @@
 
 #include "battle/castle.h"
 #include "battle/manager.h"
+#include "ui/settings.h"
 #include "battle_fixture.h"
 #include "model/location_mission_registry.h"
 #include "platform/input/scripted_input.h"
@@ -243,6 +244,25 @@ TEST_F(ManagerTest, GoldTrickleWaitsForTheMinersToStop) {
     World::Destroy(miner);  // a dead miner counts as none
     Step(2);
     EXPECT_GT(GameModel::Gold, before) << "the very next frame";
+}
+
+TEST_F(ManagerTest, TheMinimapHidesWhileTheSettingsMenuIsOpen) {
+    Manager* m = Stage(5, 0);
+    Object* minimap = Object::Create("Minimap");
+    m->Minimap = minimap;
+    m->showMinimap = true;
+    Object* menu = Object::Create("Settings Menu");
+    menu->SetActive(false);
+    Settings::settingsMenuStatic = menu;
+    StepSeconds(1.0f);  // past the start panel's fade
+    ASSERT_TRUE(minimap->activeSelf());
+    menu->SetActive(true);
+    Step();
+    EXPECT_FALSE(minimap->activeSelf());
+    menu->SetActive(false);
+    Step();
+    EXPECT_TRUE(minimap->activeSelf());
+    Settings::settingsMenuStatic = nullptr;
 }
 
 }  // namespace
