@@ -300,5 +300,35 @@ TEST_F(SettingsTest, LeavingShowsTheGreyOverlayAndAMissingSceneKeepsTheBattle) {
     EXPECT_EQ(SceneManager::GetActiveScene().name, "Map");
 }
 
+TEST_F(SettingsTest, ItsButtonsOpenTheMenuSwitchPanelsAndCloseIt) {
+    Open();
+    const auto click = [](const char* name) {
+        Object* o = Object::Find(name);
+        ASSERT_NE(o, nullptr) << name;
+        const glm::vec2 at = ScreenRectOf(*o).center();
+        EventSystem::Feed({at, true, true, false});
+        EventSystem::Feed({at, false, false, true});
+    };
+    click("Settings Button");
+    ASSERT_TRUE(settings->isOpen());
+    EXPECT_EQ(Time::timeScale, 0.0f);
+    const struct {
+        const char* tab;
+        Ref<Object> Settings::*panel;
+    } tabs[] = {{"Camera Tab", &Settings::cameraPanel},
+                {"Music Tab", &Settings::musicPanel},
+                {"Lighting Tab", &Settings::lightingPanel},
+                {"General Tab", &Settings::generalPanel}};
+    for (const auto& t : tabs) {
+        click(t.tab);
+        for (const auto& other : tabs)
+            EXPECT_EQ((settings->*other.panel)->activeSelf(), other.panel == t.panel)
+                << t.tab << " shows " << (settings->*other.panel)->name();
+    }
+    click("Close Button");
+    EXPECT_FALSE(settings->isOpen());
+    EXPECT_EQ(Time::timeScale, 1.0f);
+}
+
 }  // namespace
 }  // namespace sf
