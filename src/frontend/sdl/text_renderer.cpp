@@ -55,6 +55,18 @@ TTF_Font* TextRenderer::Font(int size, FontStyle style) {
 bool TextRenderer::Draw(SDL_Renderer* renderer, const std::string& text, float size,
                         FontStyle style, TextAnchor anchor, const SDL_FRect& box,
                         const Color& color) {
+    return DrawLine(renderer, text, size, style, anchor, box, color, nullptr, {0, 0});
+}
+
+bool TextRenderer::DrawOutlined(SDL_Renderer* renderer, const std::string& text, float size,
+                                FontStyle style, TextAnchor anchor, const SDL_FRect& box,
+                                const Color& color, const Color& outline, glm::vec2 distance) {
+    return DrawLine(renderer, text, size, style, anchor, box, color, &outline, distance);
+}
+
+bool TextRenderer::DrawLine(SDL_Renderer* renderer, const std::string& text, float size,
+                            FontStyle style, TextAnchor anchor, const SDL_FRect& box,
+                            const Color& color, const Color* outline, glm::vec2 distance) {
     if (text.empty()) return true;
     if (owner_ != renderer) {  // textures belong to one renderer
         ReleaseTextures();
@@ -64,7 +76,14 @@ bool TextRenderer::Draw(SDL_Renderer* renderer, const std::string& text, float s
     const int wrap = std::max(1, static_cast<int>(box.w + 0.5f));
     // The lines of a wrapped text line up as the anchor does: left, centre or right.
     const int column = static_cast<int>(anchor) % 3;
-    const Key key{text, px, static_cast<int>(style), wrap, column};
+    const int dx = outline ? static_cast<int>(std::lround(std::abs(distance.x))) : 0;
+    const int dy = outline ? static_cast<int>(std::lround(std::abs(distance.y))) : 0;
+    auto pack = [](const Color& c) {
+        return static_cast<uint64_t>(Byte(c.r)) | static_cast<uint64_t>(Byte(c.g)) << 8 |
+               static_cast<uint64_t>(Byte(c.b)) << 16 | static_cast<uint64_t>(Byte(c.a)) << 24;
+    };
+    const uint64_t colours = outline ? pack(color) | pack(*outline) << 32 : 0;
+    const Key key{text, px, static_cast<int>(style), wrap, column, colours, dx, dy};
     auto it = lines_.find(key);
     if (it == lines_.end()) {
         TTF_Font* font = Font(px, style);
@@ -75,10 +94,33 @@ bool TextRenderer::Draw(SDL_Renderer* renderer, const std::string& text, float s
         SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), {255, 255, 255, 255},
                                                         static_cast<Uint32>(wrap));
         Line line;
+        if (s && outline) {
+            // Outline copies first, then the text over them, all into one picture.
+            SDL_Surface* both = SDL_CreateRGBSurfaceWithFormat(0, s->w + 2 * dx, s->h + 2 * dy, 32,
+                                                               SDL_PIXELFORMAT_ARGB8888);
+            if (both) {
+                SDL_FillRect(both, nullptr, 0);
+                SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+                SDL_SetSurfaceColorMod(s, Byte(outline->r), Byte(outline->g), Byte(outline->b));
+                SDL_SetSurfaceAlphaMod(s, Byte(outline->a));
+                for (const auto& [ox, oy] : {std::pair{2 * dx, 0}, {0, 0}, {2 * dx, 2 * dy}, {0, 2 * dy}}) {
+                    SDL_Rect at{ox, oy, s->w, s->h};
+                    SDL_BlitSurface(s, nullptr, both, &at);
+                }
+                SDL_SetSurfaceColorMod(s, Byte(color.r), Byte(color.g), Byte(color.b));
+                SDL_SetSurfaceAlphaMod(s, Byte(color.a));
+                SDL_Rect at{dx, dy, s->w, s->h};
+                SDL_BlitSurface(s, nullptr, both, &at);
+                SDL_FreeSurface(s);
+                s = both;
+                line.padX = dx;
+                line.padY = dy;
+            }
+        }
         if (s) {
             line.texture = SDL_CreateTextureFromSurface(renderer, s);
-            line.w = s->w;
-            line.h = s->h;
+            line.w = s->w - 2 * line.padX;
+            line.h = s->h - 2 * line.padY;
             SDL_FreeSurface(s);
         }
         it = lines_.emplace(key, line).first;
@@ -86,14 +128,15 @@ bool TextRenderer::Draw(SDL_Renderer* renderer, const std::string& text, float s
     Line& line = it->second;
     line.used = true;
     if (!line.texture) return true;
-
     const int a = static_cast<int>(anchor);
     const float x = box.x + (box.w - line.w) * 0.5f * static_cast<float>(a % 3);
     const float y = box.y + (box.h - line.h) * 0.5f * static_cast<float>(a / 3);
-    const SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(line.w),
-                        static_cast<float>(line.h)};
-    SDL_SetTextureColorMod(line.texture, Byte(color.r), Byte(color.g), Byte(color.b));
-    SDL_SetTextureAlphaMod(line.texture, Byte(color.a));
+    const SDL_FRect dst{std::round(x) - line.padX, std::round(y) - line.padY,
+                        static_cast<float>(line.w + 2 * line.padX),
+                        static_cast<float>(line.h + 2 * line.padY)};
+    const Color tint = outline ? Color{1, 1, 1, 1} : color;
+    SDL_SetTextureColorMod(line.texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
+    SDL_SetTextureAlphaMod(line.texture, Byte(tint.a));
     SDL_SetTextureBlendMode(line.texture, SDL_BLENDMODE_BLEND);
     SDL_RenderCopyF(renderer, line.texture, nullptr, &dst);
     return true;

@@ -241,11 +241,11 @@ void UIRenderer::Draw(SDL_Renderer* r, int screenHeight) {
                 break;
             case UIDrawKind::Text:
                 if (item.outline)
-                    for (const SDL_FRect& o : offsets)
-                        text_.Draw(r, item.text, item.fontSize, item.fontStyle, item.alignment, o,
-                                   item.outlineColor);
-                text_.Draw(r, item.text, item.fontSize, item.fontStyle, item.alignment, box,
-                           item.color);
+                    text_.DrawOutlined(r, item.text, item.fontSize, item.fontStyle,
+                                       item.alignment, box, item.color, item.outlineColor, d);
+                else
+                    text_.Draw(r, item.text, item.fontSize, item.fontStyle, item.alignment, box,
+                               item.color);
                 break;
             case UIDrawKind::ListRow: {
                 FillRect(r, box, item.color);
