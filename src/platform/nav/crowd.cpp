@@ -138,13 +138,21 @@ void Crowd::Avoid(float dt) {
 
     // What neighbours read of each other, in grid order: a row of cells is one run of memory.
     const std::vector<int>& order = grid_.order();
+    // The positions once more as two flat rows, for the range test every candidate takes.
     near_.resize(order.size());
+    nearX_.resize(order.size());
+    nearZ_.resize(order.size());
     inRange_.resize(order.size());
     for (size_t k = 0; k < order.size(); ++k) {
         const int i = order[k];
         near_[k] = {position[i], velocity[i], preferred_[i],   radius[i],
                     give_[i],    i,           walking_[i] != 0};
+        nearX_[k] = position[i].x;
+        nearZ_[k] = position[i].y;
     }
+    const float* xs = nearX_.data();
+    const float* zs = nearZ_.data();
+    int* picked = inRange_.data();
 
     for (const Neighbour& self : near_) {
         const int i = self.index;
@@ -162,11 +170,12 @@ void Crowd::Avoid(float dt) {
         glm::vec2 steer(0.0f);
         // Those in range, picked without branching: most candidates in the cells are not.
         int found = 0;
+        const float range2 = range * range;
         grid_.ForEachRow(p, dodge ? walkerRings : 1, [&](int begin, int end) {
             for (int k = begin; k < end; ++k) {
-                const glm::vec2 d = near_[k].position - p;
-                inRange_[found] = k;
-                found += Dot(d, d) <= range * range;
+                const float dx = xs[k] - p.x, dz = zs[k] - p.y;
+                picked[found] = k;
+                found += dx * dx + dz * dz <= range2;
             }
         });
         for (int f = 0; f < found; ++f) {

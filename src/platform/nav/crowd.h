@@ -80,6 +80,7 @@ class Crowd {
         bool walking;
     };
     std::vector<Neighbour> near_;  // in grid order
+    std::vector<float> nearX_, nearZ_;  // their positions, in grid order
     std::vector<int> inRange_;
 };
 
