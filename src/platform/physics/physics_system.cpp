@@ -47,13 +47,18 @@ void PhysicsSystem::Add(Rigidbody& b) {
         return;
     }
     bodyBySlot_[slot] = &b;
+    if (slot / 64 >= hasBody_.size()) hasBody_.resize(slot / 64 + 1, 0);
+    hasBody_[slot / 64] |= uint64_t{1} << (slot % 64);
     Insert(bodies_, b, b.registryIndex_);
 }
 
 void PhysicsSystem::Remove(Rigidbody& b) {
     if (b.registryIndex_ < 0) return;
     const uint32_t slot = b.gameObject().HandleSlot();
-    if (slot < bodyBySlot_.size() && bodyBySlot_[slot] == &b) bodyBySlot_[slot] = nullptr;
+    if (slot < bodyBySlot_.size() && bodyBySlot_[slot] == &b) {
+        bodyBySlot_[slot] = nullptr;
+        hasBody_[slot / 64] &= ~(uint64_t{1} << (slot % 64));
+    }
     Erase(bodies_, b.registryIndex_);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The physics module's engine system: the enabled bodies and colliders, and the fixed step
 // that moves the bodies and reports trigger contacts. Internal to the module.
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/world.h"
@@ -21,8 +22,11 @@ class PhysicsSystem final : public EngineSystem {
     void Add(Rigidbody& b);
     void Remove(Rigidbody& b);
     Rigidbody* BodyOn(const Object& o) const {
+        // Most objects have no body: a bit per slot answers that without touching the table.
         const uint32_t slot = o.HandleSlot();
-        return slot < bodyBySlot_.size() ? bodyBySlot_[slot] : nullptr;
+        if (slot / 64 >= hasBody_.size() || !(hasBody_[slot / 64] >> (slot % 64) & 1u))
+            return nullptr;
+        return bodyBySlot_[slot];
     }
     const std::vector<Collider*>& colliders() const { return colliders_; }
 
@@ -39,6 +43,7 @@ class PhysicsSystem final : public EngineSystem {
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
     std::vector<Rigidbody*> bodyBySlot_;  // by the object's handle slot
+    std::vector<uint64_t> hasBody_;       // bit per slot: bodyBySlot_ holds a body there
     TriggerContacts contacts_;
 };
 
