@@ -52,8 +52,15 @@ void SetBar(const Ref<Object>& o, float fill, const Color& colour) {
     }
 }
 
+// Object::Find sees only what is shown.
+Object* FindEvenHidden(const char* name) {
+    for (Object* o : World::Objects())
+        if (o->name() == name) return o;
+    return nullptr;
+}
+
 Text* TextOf(const char* name) {
-    Object* o = Object::Find(name);
+    Object* o = FindEvenHidden(name);
     return o ? o->GetComponent<Text>() : nullptr;
 }
 }  // namespace
@@ -103,8 +110,8 @@ void GameManagerMultiplayer::Start() {
     leftCastleStrengthBar = Object::Find("Left castle strength bar");
     rightCastleStrengthBar = Object::Find("Right castle strength bar");
     connectionPanel = Object::Find("Connection");
-    battleResultPanel = Object::Find("Battle result");
-    battleResultTitle = Object::Find("result title");
+    battleResultPanel = FindEvenHidden("Battle result");  // kept hidden until the end
+    battleResultTitle = FindEvenHidden("result title");
     battleResultDuration = TextOf("duration");
     battleResultKilledEnemies = TextOf("killed enemies");
     battleResultKilledAllies = TextOf("killed allies");

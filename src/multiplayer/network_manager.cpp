@@ -4,6 +4,7 @@
 
 #include <charconv>
 
+#include "multiplayer/game_manager_multiplayer.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
@@ -78,9 +79,7 @@ void NetworkManager::StartHost() {
     networkPort = *port;
     std::string err;
     NetworkLayer& net = NetworkLayer::Get();
-    net.onPeerLeft = [](const std::string& why) {
-        if (NetworkManager* m = Instance.get()) m->SetStatus(why);
-    };
+    net.onPeerLeft = [](const std::string& why) { PeerLeft(why); };
     if (!net.StartHost(Config(), bindAddress, *port, err)) {
         Log::Error("Network: cannot host: " + err);
         return SetStatus("cannot host: " + err);
@@ -94,14 +93,21 @@ void NetworkManager::StartClient() {
     networkPort = *port;
     std::string err;
     NetworkLayer& net = NetworkLayer::Get();
-    net.onPeerLeft = [](const std::string& why) {
-        if (NetworkManager* m = Instance.get()) m->SetStatus(why);
-    };
+    net.onPeerLeft = [](const std::string& why) { PeerLeft(why); };
     if (!net.StartClient(Config(), networkAddress, *port, err)) {
         Log::Error("Network: cannot join: " + err);
         return SetStatus("cannot join: " + err);
     }
     SetStatus(fmt::format("joining {}:{}", networkAddress, *port));
+}
+
+// The other side has gone: unless the match had already ended, say so on the overlay, which
+// comes back so that the player can start again.
+void NetworkManager::PeerLeft(const std::string& why) {
+    NetworkManager* m = Instance.get();
+    if (!m) return;
+    m->SetStatus(GameManagerMultiplayer::battleEnded ? "the match is over" : why);
+    if (!GameManagerMultiplayer::battleEnded) ShowOverlay(true);
 }
 
 void NetworkManager::ShowOverlay(bool show) {

@@ -115,5 +115,25 @@ TEST_F(MatchTest, AClientOfAnotherVersionIsRefusedOnBothSides) {
     EXPECT_TRUE(j.out.empty());
 }
 
+TEST_F(MatchTest, AClientThatLeavesEndsTheMatchForTheHostWithAClearMessage) {
+    const std::string port = std::to_string(FreePort());
+    const std::string scripts = std::string(STICKFIELD_ASSETS_DIR) + "/Scripts/";
+    Child host = Start({"host", "--headless", "--port", port, "--script",
+                        scripts + "host_demo.json", "--speed", "30"},
+                       "host");
+    // The client gives up after a few seconds, well before the end.
+    Child join = Start(
+        {"join", "127.0.0.1:" + port, "--headless", "--speed", "30", "--max-seconds", "8"}, "join");
+    const test::Outcome j = Finish(join, 60);
+    const test::Outcome h = Finish(host, 60);
+    EXPECT_EQ(j.exitCode, 1);
+    EXPECT_EQ(h.exitCode, 1);
+    EXPECT_NE(h.err.find("the other player left the match; it ends here"), std::string::npos)
+        << h.err;
+    const auto lines = test::Lines(h.out);
+    ASSERT_EQ(lines.size(), 1u) << h.out;
+    EXPECT_EQ(nlohmann::json::parse(lines[0])["result"], "none");
+}
+
 }  // namespace
 }  // namespace sf

@@ -1,0 +1,84 @@
+// The two-player scene's connection overlay: a port typed into its field and the Host button
+// start hosting there; what the field cannot hold is not typed.
+#include "app/scenes.h"
+#include "multiplayer/network_manager.h"
+#include "platform/core/scene_manager.h"
+#include "platform/input/scripted_input.h"
+#include "platform/net/network_layer.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/pointer_input.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "support/engine_fixture.h"
+
+namespace sf {
+namespace {
+
+class ConnectionOverlayTest : public test::EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        RegisterScenes();
+        Input::SetSource(&input_);
+        EventSystem::SetPointerSource(&PointerStateFromInput);
+        ASSERT_TRUE(SceneManager::LoadSceneNow("Multiplayer"));
+        Step(2);
+    }
+    void TearDown() override {
+        NetworkLayer::Get().Stop();
+        Input::SetSource(nullptr);
+        EventSystem::SetPointerSource(nullptr);
+        EngineTest::TearDown();
+    }
+    void Click(const char* name) {
+        Object* o = Object::Find(name);
+        ASSERT_NE(o, nullptr) << name;
+        input_.MoveMouse(ScreenRectOf(*o).center()).Click(0);
+        Step(3);
+    }
+    void Type(const std::string& keys) {
+        for (char c : keys) {
+            input_.TapKey(std::string(1, c));
+            Step(2);
+        }
+    }
+    static std::string FieldText(const char* name) {
+        return Object::Find(name)->GetComponentInChildren<Text>(true)->text;
+    }
+    ScriptedInput input_;
+};
+
+TEST_F(ConnectionOverlayTest, ATypedPortAndTheHostButtonStartHostingThere) {
+    EXPECT_EQ(FieldText("Port field"), "Port: 7777");
+    Click("Port field");
+    for (int i = 0; i < 4; ++i) {
+        input_.TapKey("backspace");
+        Step(2);
+    }
+    Type("4x7a9.31");  // letters and points are not part of a port
+    EXPECT_EQ(FieldText("Port field"), "Port: 47931_");
+    Click("Host button");
+    auto& net = NetworkLayer::Get();
+    EXPECT_EQ(net.state(), NetworkLayer::State::Hosting);
+    EXPECT_EQ(net.port(), 47931);
+    EXPECT_NE(FieldText("Network status").find("hosting on port 47931"), std::string::npos);
+}
+
+TEST_F(ConnectionOverlayTest, AnAddressIsTypedAndAPortOutOfRangeIsRefusedWithAReason) {
+    Click("Address field");
+    for (int i = 0; i < 9; ++i) {
+        input_.TapKey("backspace");
+        Step(2);
+    }
+    Type("localhost");
+    EXPECT_EQ(FieldText("Address field"), "Address: localhost_");
+    input_.TapKey("tab");
+    Step(2);
+    Type("99");  // 777799
+    Click("Join button");
+    EXPECT_EQ(NetworkLayer::Get().state(), NetworkLayer::State::Offline);
+    EXPECT_EQ(FieldText("Network status"), "the port must be a number from 1 to 65535");
+}
+
+}  // namespace
+}  // namespace sf
