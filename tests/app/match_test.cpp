@@ -118,12 +118,19 @@ TEST_F(MatchTest, AClientOfAnotherVersionIsRefusedOnBothSides) {
 TEST_F(MatchTest, AClientThatLeavesEndsTheMatchForTheHostWithAClearMessage) {
     const std::string port = std::to_string(FreePort());
     const std::string scripts = std::string(STICKFIELD_ASSETS_DIR) + "/Scripts/";
-    Child host = Start({"host", "--headless", "--port", port, "--script",
-                        scripts + "host_demo.json", "--speed", "30"},
-                       "host");
-    // The client gives up after a few seconds, well before the end.
-    Child join = Start(
-        {"join", "127.0.0.1:" + port, "--headless", "--speed", "30", "--max-seconds", "8"}, "join");
+    Child host =
+        Start({"host", "--headless", "--port", port, "--script", scripts + "host_demo.json",
+               "--speed", "30", "--events", dir_ + "/host.events"},
+              "host");
+    // The client joins once the host listens, and gives up a few seconds later, well before
+    // the end.
+    for (int i = 0; i < 500; ++i) {
+        if (test::Slurp(dir_ + "/host.events").find("hosting") != std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    Child join =
+        Start({"join", "127.0.0.1:" + port, "--headless", "--speed", "30", "--max-seconds", "20"},
+              "join");
     const test::Outcome j = Finish(join, 60);
     const test::Outcome h = Finish(host, 60);
     EXPECT_EQ(j.exitCode, 1);
