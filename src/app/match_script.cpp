@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "platform/core/application.h"
 #include "platform/core/object.h"
 #include "platform/input/key_names.h"
 #include "platform/render/camera.h"
@@ -42,6 +43,18 @@ bool LoadMatchScript(const std::string& path, std::vector<ScriptEvent>& out, std
                 return bad("\"tap\" takes [x, z]");
             ev.kind = ScriptEvent::Kind::Tap;
             ev.ground = {t[0].get<float>(), t[1].get<float>()};
+            ev.mouseButton = e.value("mouse", 0);
+            if (ev.mouseButton != 0 && ev.mouseButton != 1) return bad("\"mouse\" is 0 or 1");
+        } else if (e.contains("drag")) {
+            const auto& d = e["drag"];
+            auto point = [](const nlohmann::json& p) {
+                return p.is_array() && p.size() == 2 && p[0].is_number() && p[1].is_number();
+            };
+            if (!d.is_array() || d.size() != 2 || !point(d[0]) || !point(d[1]))
+                return bad("\"drag\" takes [[fx, fy], [fx, fy]], fractions of the screen");
+            ev.kind = ScriptEvent::Kind::Drag;
+            ev.from = {d[0][0].get<float>(), d[0][1].get<float>()};
+            ev.to = {d[1][0].get<float>(), d[1][1].get<float>()};
         } else if (e.contains("button") && e["button"].is_string()) {
             ev.kind = ScriptEvent::Kind::Button;
             ev.name = e["button"].get<std::string>();
@@ -50,7 +63,7 @@ bool LoadMatchScript(const std::string& path, std::vector<ScriptEvent>& out, std
             ev.name = e["key"].get<std::string>();
             if (KeyIndex(ev.name) == kNoKey) return bad("no key named '" + ev.name + "'");
         } else {
-            return bad("needs one of \"tap\", \"button\" or \"key\"");
+            return bad("needs one of \"tap\", \"drag\", \"button\" or \"key\"");
         }
         const int repeat = e.value("repeat", 1);
         const double every = e.value("every", 1.0);
@@ -108,7 +121,13 @@ void ScriptPlayer::Advance(double matchTime) {
             if (!cam) return;
             const glm::vec3 s = cam->WorldToScreenPoint({e.ground.x, 0.0f, e.ground.y});
             if (s.z <= 0.0f) return;
-            input_.MoveMouse({s.x, s.y}).Click(0);
+            input_.MoveMouse({s.x, s.y}).Click(e.mouseButton);
+            return;
+        }
+        case ScriptEvent::Kind::Drag: {
+            const glm::vec2 size{static_cast<float>(Screen::width),
+                                 static_cast<float>(Screen::height)};
+            input_.Drag(0, e.from * size, e.to * size, 10);
             return;
         }
     }

@@ -190,6 +190,8 @@ void CharacterMultiplayer::CmdGoToClickedPosition(const glm::vec3& position) {
 }
 
 void CharacterMultiplayer::goToClickedPosition(const glm::vec3& position) {
+    Log::Info(fmt::format("Match: {} ({}) ordered to ({:.1f}, {:.1f})", unitType, tag(), position.x,
+                          position.z));
     SetGoingToClickedPos(true);
     SetClickedPosition(position);
     SendRpc(*this, msg::RpcChangeDestination, {int32_t{MoveOrder}});

@@ -97,8 +97,11 @@ TEST_F(MatchTest, ScriptedLoopbackMatchEndsWithTheSameResultOnBothSides) {
     EXPECT_EQ(hj["bytes_received"], jj["bytes_sent"]);
     EXPECT_EQ(hj["messages_dropped"], 0);
     EXPECT_EQ(jj["messages_dropped"], 0);
-    // The client's deployments reached the host through its commands.
-    EXPECT_NE(test::Slurp(dir_ + "/host.events").find("player 2 deployed"), std::string::npos);
+    // The client's deployments, and the move order it gave the units it framed with the
+    // selection rectangle, reached the host through its commands.
+    const std::string hostEvents = test::Slurp(dir_ + "/host.events");
+    EXPECT_NE(hostEvents.find("player 2 deployed"), std::string::npos);
+    EXPECT_NE(hostEvents.find("(Player 2 unit) ordered to (8.0, 0.0)"), std::string::npos);
 }
 
 TEST_F(MatchTest, AClientOfAnotherVersionIsRefusedOnBothSides) {
