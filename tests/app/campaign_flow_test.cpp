@@ -16,7 +16,7 @@
 #include "platform/input/scripted_input.h"
 #include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 #include "ui/campaign_map.h"
 #include "ui/tutorial_controller.h"
 #include "ui/unit_actions_buttons.h"
@@ -27,30 +27,20 @@ namespace {
 namespace fs = std::filesystem;
 using Reg = LocationMissionRegistry;
 
-class CampaignFlowTest : public test::EngineTest {
+class CampaignFlowTest : public test::GameTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        GameTest::SetUp();
         char pattern[] = "/tmp/sf-campaign-flow-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dataDir_ = pattern;
         PlayerPrefs::Open(dataDir_);
-        GameModel::ResetStatics();
-        Reg::ResetStatics();
-        EventSystem::Reset();
-        Manager::gameOver = Manager::victory = false;
-        Time::timeScale = 1.0f;
         Input::SetSource(&in);
         RegisterScenes();
     }
     void TearDown() override {
         Input::SetSource(nullptr);
-        Reg::ResetStatics();
-        GameModel::ResetStatics();
-        EventSystem::Reset();
-        Manager::gameOver = Manager::victory = false;
-        Time::timeScale = 1.0f;
-        EngineTest::TearDown();
+        GameTest::TearDown();
         PlayerPrefs::Close();
         fs::remove_all(dataDir_);
     }

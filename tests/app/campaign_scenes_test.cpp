@@ -21,7 +21,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "services/notification_ui.h"
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 #include "ui/campaign_map.h"
 #include "ui/tutorial_controller.h"
 #include "visuals/outro_scene.h"
@@ -32,29 +32,21 @@ namespace {
 namespace fs = std::filesystem;
 using Reg = LocationMissionRegistry;
 
-class CampaignScenesTest : public test::EngineTest {
+class CampaignScenesTest : public test::GameTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        GameTest::SetUp();
         char pattern[] = "/tmp/sf-campaign-scenes-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dataDir_ = pattern;
         PlayerPrefs::Open(dataDir_);
-        GameModel::ResetStatics();
-        Reg::ResetStatics();
-        EventSystem::Reset();
-        Time::timeScale = 1.0f;
         RegisterCampaignScenes();
         // The battle scene itself is not under test here, only that it is the one loaded.
         SceneManager::Register("Game", [] { Object::Create("Battle stand-in"); });
         SceneManager::Register("Multiplayer", [] { Object::Create("Two-player stand-in"); });
     }
     void TearDown() override {
-        Reg::ResetStatics();
-        GameModel::ResetStatics();
-        EventSystem::Reset();
-        Time::timeScale = 1.0f;
-        EngineTest::TearDown();
+        GameTest::TearDown();
         PlayerPrefs::Close();
         fs::remove_all(dataDir_);
     }

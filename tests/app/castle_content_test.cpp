@@ -22,7 +22,7 @@
 #include "platform/core/prefs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 
 namespace sf {
 namespace {
@@ -36,23 +36,19 @@ std::string Problems(const LogCapture& log) {
     return out;
 }
 
-class CastleContentTest : public test::EngineTest {
+class CastleContentTest : public test::GameTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        GameTest::SetUp();
         char pattern[] = "/tmp/sf-castle-content-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dataDir_ = pattern;
         PlayerPrefs::Open(dataDir_);
-        GameModel::ResetStatics();
-        LocationMissionRegistry::ResetStatics();
         LocationMissionRegistry::Init();
         UnitsRegistry::Init();
     }
     void TearDown() override {
-        EngineTest::TearDown();
-        LocationMissionRegistry::ResetStatics();
-        GameModel::ResetStatics();
+        GameTest::TearDown();
         PlayerPrefs::Close();
         fs::remove_all(dataDir_);
     }

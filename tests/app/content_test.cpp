@@ -21,7 +21,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 #include "ui/button_select_character.h"
 #include "ui/formation_buttons_visuals.h"
 #include "ui/units_select_ui.h"
@@ -57,19 +57,18 @@ std::string Problems(const LogCapture& log) {
     return out;
 }
 
-class ContentTest : public test::EngineTest {
+class ContentTest : public test::GameTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        GameTest::SetUp();
         char pattern[] = "/tmp/sf-content-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dataDir_ = pattern;
         PlayerPrefs::Open(dataDir_);
-        GameModel::ResetStatics();
         UnitsRegistry::Init();
     }
     void TearDown() override {
-        EngineTest::TearDown();
+        GameTest::TearDown();
         PlayerPrefs::Close();
         fs::remove_all(dataDir_);
     }

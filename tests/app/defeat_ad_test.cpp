@@ -17,24 +17,20 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/pointer_input.h"
 #include "services/interstitial_integration.h"
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 
 namespace sf {
 namespace {
 
-class DefeatAdTest : public test::EngineTest {
+class DefeatAdTest : public test::GameTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        GameTest::SetUp();
         char pattern[] = "/tmp/sf-defeat-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dataDir_ = pattern;
         PlayerPrefs::Open(dataDir_);
-        GameModel::ResetStatics();
         UnitsRegistry::Init();
-        InterstitialIntegration::ResetStatics();
-        AppLovinSdk::Reset();
-        ChartboostSdk::Reset();
         HouseAd::enabled = true;
         EventSystem::SetPointerSource(&PointerStateFromInput);  // as a session sets it up
         RegisterScenes();
@@ -42,8 +38,7 @@ class DefeatAdTest : public test::EngineTest {
     void TearDown() override {
         SceneManager::ClearLoadedListeners();
         HouseAd::enabled = false;
-        EventSystem::Reset();
-        EngineTest::TearDown();
+        GameTest::TearDown();
         PlayerPrefs::Close();
         std::filesystem::remove_all(dataDir_);
     }

@@ -10,7 +10,7 @@
 #include "battle/character.h"
 #include "model/game_model.h"
 #include "platform/render/camera.h"
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 #include "support/program_runner.h"
 
 namespace sf {
@@ -47,11 +47,10 @@ TEST_F(PinnedEventFileTest, TheLevel22BattleWritesTheSameEventFile) {
     EXPECT_EQ(hash.h, 0xc2dfbf2218691b19ull);
 }
 
-class StressFieldFingerprintTest : public test::EngineTest {
+class StressFieldFingerprintTest : public test::GameTest {
   protected:
     void TearDown() override {
-        GameModel::ResetStatics();
-        EngineTest::TearDown();
+        GameTest::TearDown();
     }
 };
 

@@ -11,26 +11,25 @@
 #include "model/game_model.h"
 #include "model/units_registry.h"
 #include "platform/core/prefs.h"
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 
 namespace sf {
 namespace {
 
 namespace fs = std::filesystem;
 
-class SceneSmokeTest : public test::EngineTest {
+class SceneSmokeTest : public test::GameTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        GameTest::SetUp();
         char pattern[] = "/tmp/sf-scene-smoke-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dataDir_ = pattern;
         PlayerPrefs::Open(dataDir_);
-        GameModel::ResetStatics();
         UnitsRegistry::Init();
     }
     void TearDown() override {
-        EngineTest::TearDown();
+        GameTest::TearDown();
         PlayerPrefs::Close();
         fs::remove_all(dataDir_);
     }

@@ -13,7 +13,7 @@
 namespace sf::test {
 
 void BattleTest::SetUp() {
-    EngineTest::SetUp();
+    GameTest::SetUp();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string id = std::string(info->test_suite_name()) + "-" + info->name();
     for (char& c : id)
@@ -25,19 +25,12 @@ void BattleTest::SetUp() {
     std::filesystem::create_directories(dir_ / "assets");
     PlayerPrefs::Open((dir_ / "data").string());
     Application::SetAssetsPath((dir_ / "assets").string());
-    GameModel::ResetStatics();
     GameModel::InitGame();
     UnitsRegistry::Init();
-    Manager::gameOver = false;
-    Manager::victory = false;
-    Manager::enemiesKilled = 0;
-    EnemySpawner::Gold = 100.0f;
-    HUDFPS::fps = 0.0f;
 }
 
 void BattleTest::TearDown() {
-    EngineTest::TearDown();
-    GameModel::ResetStatics();
+    GameTest::TearDown();
     PlayerPrefs::Close();
     Application::SetAssetsPath("");
     std::filesystem::remove_all(dir_);

@@ -8,7 +8,7 @@
 
 #include "battle/character.h"
 #include "model/game_model.h"
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 
 namespace sf::test {
 
@@ -27,7 +27,7 @@ struct UnitSpec {
     bool withAgent = true;
 };
 
-class BattleTest : public EngineTest {
+class BattleTest : public GameTest {
   protected:
     void SetUp() override;
     void TearDown() override;

@@ -19,19 +19,19 @@
 #include "services/interstitial_integration.h"
 #include "services/notification_ui.h"
 #include "services/privacy_policy.h"
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 #include "ui/formation_buttons_visuals.h"
 #include "ui/game_ui.h"
 
 namespace sf::test {
 
-class FormationTest : public EngineTest {
+class FormationTest : public GameTest {
   protected:
     static constexpr int kKinds = 10;
     static int PriceOf(int kind) { return 10 * (kind + 1); }
 
     void SetUp() override {
-        EngineTest::SetUp();
+        GameTest::SetUp();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string("sf-flow-") + std::to_string(::getpid()) + "-" +
                            info->test_suite_name() + "-" + info->name();
@@ -41,14 +41,6 @@ class FormationTest : public EngineTest {
         std::filesystem::create_directories(dir_ / "assets");
         PlayerPrefs::Open(dir_.string());
         Application::SetAssetsPath((dir_ / "assets").string());
-        GameModel::ResetStatics();
-        InterstitialIntegration::ResetStatics();
-        Analytics::Reset();
-        Manager::gameOver = Manager::victory = false;
-        CharacterManager::selectionMode = false;
-        CharacterManager::target = nullptr;
-        Time::timeScale = 1.0f;
-        EventSystem::Reset();
 
         WriteAsset("Game/FormationButton",
                    R"({"name": "Cell", "components": [{"type": "FormationButton"}]})");
@@ -62,8 +54,7 @@ class FormationTest : public EngineTest {
     }
 
     void TearDown() override {
-        EngineTest::TearDown();
-        Time::timeScale = 1.0f;
+        GameTest::TearDown();
         PlayerPrefs::Close();
         Application::SetAssetsPath("");
         std::filesystem::remove_all(dir_);

@@ -59,17 +59,12 @@ class ManagerTest : public BattleTest {
   protected:
     void SetUp() override {
         BattleTest::SetUp();
-        LocationMissionRegistry::ResetStatics();
         LocationMissionRegistry::Init();
         SceneManager::Register("Map", [this] { loaded += "Map@" + Seconds() + " "; });
         SceneManager::Register("Outro0", [this] { loaded += "Outro0@" + Seconds() + " "; });
         WriteTemplate("Backgrounds/Background0", {{"name", "Ground"}});
         WriteCastle("PlayerCastles/PlayerCastle0", "Player Castle", 100.0f);
         WriteCastle("EnemyCastles/EnemyCastle0", "Enemy Castle", 80.0f);
-    }
-    void TearDown() override {
-        LocationMissionRegistry::ResetStatics();
-        BattleTest::TearDown();
     }
     static std::string Seconds() {
         return std::to_string(static_cast<int>(Time::time * 10.0 + 0.5));

@@ -2,16 +2,16 @@
 
 #include "platform/core/application.h"
 #include "platform/input/scripted_input.h"
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 
 namespace sf {
 namespace {
 
 // A rig at x = 0 carrying the camera (the Inertia object), markers at -200 and +200.
-class InertiaTest : public test::EngineTest {
+class InertiaTest : public test::GameTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        GameTest::SetUp();
         Input::SetSource(&in);
         rig = Object::Create("rig");
         Object* cam = Object::Create("camera", rig);
@@ -23,7 +23,7 @@ class InertiaTest : public test::EngineTest {
     }
     void TearDown() override {
         Input::SetSource(nullptr);
-        EngineTest::TearDown();
+        GameTest::TearDown();
     }
     static Object* Marker(float x) {
         Object* m = Object::Create("marker");

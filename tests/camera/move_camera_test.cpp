@@ -3,15 +3,15 @@
 #include "platform/input/scripted_input.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 
 namespace sf {
 namespace {
 
-class MoveCameraTest : public test::EngineTest {
+class MoveCameraTest : public test::GameTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        GameTest::SetUp();
         Input::SetSource(&in);
         Object* camObj = Object::Create("Main Camera");
         camObj->SetTag("MainCamera");
@@ -30,7 +30,7 @@ class MoveCameraTest : public test::EngineTest {
     }
     void TearDown() override {
         Input::SetSource(nullptr);
-        EngineTest::TearDown();
+        GameTest::TearDown();
     }
     void ClickAt(glm::vec2 p) {
         in.MoveMouse(p).PressButton(0).Next().ReleaseButton(0);

@@ -12,7 +12,7 @@
 #include "model/units_registry.h"
 #include "platform/core/application.h"
 #include "platform/core/prefs.h"
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 
 namespace sf::test {
 
@@ -28,16 +28,15 @@ inline Pixel At(const SDL_Surface& s, glm::vec2 screen) {
     return {p[0], p[1], p[2]};
 }
 
-class GameSceneRenderTest : public EngineTest {
+class GameSceneRenderTest : public GameTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        GameTest::SetUp();
         char pattern[] = "/tmp/sf-frontend-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dataDir_ = pattern;
         PlayerPrefs::Open(dataDir_);
         PlayerPrefs::SetInt("AGREED_START_POLICY", 1);  // a returning player: no consent screen
-        GameModel::ResetStatics();
         UnitsRegistry::Init();
         InstallFrontendPictures();
         RegisterScenes();
@@ -45,7 +44,7 @@ class GameSceneRenderTest : public EngineTest {
         Step(30);
     }
     void TearDown() override {
-        EngineTest::TearDown();
+        GameTest::TearDown();
         PlayerPrefs::Close();
         std::filesystem::remove_all(dataDir_);
         Screen::width = 1280;

@@ -7,27 +7,25 @@
 
 #include "model/units_registry.h"
 #include "platform/core/prefs.h"
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 
 namespace sf {
 namespace {
 
-class GameModelTest : public test::EngineTest {
+class GameModelTest : public test::GameTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        GameTest::SetUp();
         dir_ = std::filesystem::temp_directory_path() /
                ("sf-model-" + std::to_string(::getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         PlayerPrefs::Open(dir_.string());
-        GameModel::ResetStatics();
     }
     void TearDown() override {
-        GameModel::ResetStatics();
         PlayerPrefs::Close();
         std::filesystem::remove_all(dir_);
-        EngineTest::TearDown();
+        GameTest::TearDown();
     }
     std::filesystem::path dir_;
 };

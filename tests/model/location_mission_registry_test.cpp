@@ -8,33 +8,28 @@
 #include "model/game_model.h"
 #include "platform/analytics/analytics.h"
 #include "platform/core/prefs.h"
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 
 namespace sf {
 namespace {
 
 using Reg = LocationMissionRegistry;
 
-class LocationRegistryTest : public test::EngineTest {
+class LocationRegistryTest : public test::GameTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        GameTest::SetUp();
         dir_ = std::filesystem::temp_directory_path() /
                ("sf-campaign-" + std::to_string(::getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         PlayerPrefs::Open(dir_.string());
-        GameModel::ResetStatics();
-        Analytics::Reset();
         Reg::Init();
     }
     void TearDown() override {
-        Reg::ResetStatics();
-        GameModel::ResetStatics();
-        Analytics::Reset();
         PlayerPrefs::Close();
         std::filesystem::remove_all(dir_);
-        EngineTest::TearDown();
+        GameTest::TearDown();
     }
     static void Complete(int zone, int from, int to) {
         for (int i = from; i <= to; ++i) Reg::GetLocationInfo(zone, i).SetIsCompleted(true);

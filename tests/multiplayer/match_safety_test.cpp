@@ -6,7 +6,7 @@
 #include "multiplayer/game_manager_multiplayer.h"
 #include "multiplayer/sides.h"
 #include "platform/net/network_layer.h"
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 
 namespace sf {
 namespace {
@@ -21,10 +21,10 @@ std::vector<uint8_t> Packet(uint32_t hash, uint32_t netId, std::vector<ParamValu
     return packet;
 }
 
-class MatchSafetyTest : public test::EngineTest {
+class MatchSafetyTest : public test::GameTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        GameTest::SetUp();
         NetworkConfig c;
         c.playerTemplate = "Multiplayer/Player";
         c.startPositions = {{-70, 0, 0}, {70, 0, 0}};
@@ -50,7 +50,7 @@ class MatchSafetyTest : public test::EngineTest {
     }
     void TearDown() override {
         NetworkLayer::Get().Stop();
-        EngineTest::TearDown();
+        GameTest::TearDown();
     }
     void Send(uint32_t hash, uint32_t netId, std::vector<ParamValue> params) {
         NetworkLayer::Get().Receive(kClient, Packet(hash, netId, std::move(params)));

@@ -2,7 +2,7 @@
 // typed parameters (ids as this device's objects), the registration check of every body, and
 // on the host a command that runs at once while an RPC waits for the network step.
 #include "multiplayer/net_messaging.h"
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 
 namespace sf {
 namespace {
@@ -43,10 +43,10 @@ class MisfitProbe : public NetworkBehaviour {
 };
 SF_REGISTER(MisfitProbe);
 
-class NetMessagingTest : public test::EngineTest {
+class NetMessagingTest : public test::GameTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        GameTest::SetUp();
         MessagingProbe::bodies.clear();
         static bool registered = [] {
             for (uint32_t h :
@@ -64,7 +64,7 @@ class NetMessagingTest : public test::EngineTest {
     }
     void TearDown() override {
         NetworkLayer::Get().Stop();
-        EngineTest::TearDown();
+        GameTest::TearDown();
     }
     // Hands the probe a message as the layer would.
     NetDrop Deliver(uint32_t hash, std::vector<ParamValue> params) {

@@ -2,19 +2,15 @@
 
 #include "platform/ads/ad_service.h"
 #include "platform/analytics/analytics.h"
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 
 namespace sf {
 namespace {
 
-class InterstitialTest : public test::EngineTest {
+class InterstitialTest : public test::GameTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        InterstitialIntegration::ResetStatics();
-        AppLovinSdk::Reset();
-        ChartboostSdk::Reset();
-        Analytics::Reset();
+        GameTest::SetUp();
     }
     void StartAds() {
         Object::Create("Ads")->AddComponent<InterstitialIntegration>();

@@ -1,15 +1,15 @@
 #include "services/notification_ui.h"
 
 #include "platform/ui/text.h"
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 
 namespace sf {
 namespace {
 
-class NotificationTest : public test::EngineTest {
+class NotificationTest : public test::GameTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        GameTest::SetUp();
         window = Object::Create("window");
         ui = Object::Create("Notification")->AddComponent<NotificationUI>();
         ui->_window = window;
@@ -17,8 +17,7 @@ class NotificationTest : public test::EngineTest {
         Step();
     }
     void TearDown() override {
-        EngineTest::TearDown();
-        Time::timeScale = 1.0f;
+        GameTest::TearDown();
     }
     Object* window = nullptr;
     NotificationUI* ui = nullptr;

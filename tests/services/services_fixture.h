@@ -10,29 +10,24 @@
 #include "platform/analytics/analytics.h"
 #include "platform/core/prefs.h"
 #include "services/interstitial_integration.h"
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 
 namespace sf::test {
 
-class ServicesTest : public EngineTest {
+class ServicesTest : public GameTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        GameTest::SetUp();
         char pattern[] = "/tmp/sf-services-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dataDir = pattern;
         Application::SetDataDir(dataDir);
         PlayerPrefs::Open(dataDir);
-        InterstitialIntegration::ResetStatics();
-        AppLovinSdk::Reset();
-        ChartboostSdk::Reset();
-        Analytics::Reset();
     }
     void TearDown() override {
-        EngineTest::TearDown();
+        GameTest::TearDown();
         PlayerPrefs::Close();
         Application::SetDataDir("");
-        Time::timeScale = 1.0f;
         std::filesystem::remove_all(dataDir);
     }
     void WriteFile(const std::string& name, const std::string& text) const {

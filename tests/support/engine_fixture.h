@@ -15,6 +15,7 @@
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
+#include "platform/engine_state.h"
 #include "platform/input/input.h"
 #include "platform/render/quality_settings.h"
 #include "platform/render/render_settings.h"
@@ -24,30 +25,10 @@ namespace sf::test {
 class EngineTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        World::Reset();
-        Resources::ClearCache();
-        SceneManager::ClearRegistry();
-        Application::SetEditor(false);
-        Application::ResetQuit();
+        ResetEngineState();
         Random::InitState(1);
-        ResetEngineStatics();
     }
-    void TearDown() override {
-        World::Reset();
-        Resources::ClearCache();
-        SceneManager::ClearRegistry();
-        ResetEngineStatics();
-    }
-
-    // Engine state that outlives objects and would leak from one test into the next.
-    static void ResetEngineStatics() {
-        Input::Reset();
-        RenderSettings::Reset();
-        QualitySettings::Reset();
-        AudioListener::volume = 1.0f;
-        AudioClip::ClearCache();
-        SetAudioBackend(nullptr);
-    }
+    void TearDown() override { ResetEngineState(); }
 
     static constexpr float kFrame = 1.0f / 60.0f;
     void Step(int frames = 1) { World::StepFrames(frames, kFrame); }

@@ -2,20 +2,18 @@
 
 #include "platform/core/time.h"
 #include "platform/ui/text.h"
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 
 namespace sf {
 namespace {
 
-class HudFpsTest : public test::EngineTest {
+class HudFpsTest : public test::GameTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        HUDFPS::fps = 0.0f;
+        GameTest::SetUp();
     }
     void TearDown() override {
-        Time::timeScale = 1.0f;
-        EngineTest::TearDown();
+        GameTest::TearDown();
     }
 };
 

@@ -1,11 +1,11 @@
 #include "ui/sounds_group.h"
 
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 
 namespace sf {
 namespace {
 
-class SoundsGroupTest : public test::EngineTest {
+class SoundsGroupTest : public test::GameTest {
   protected:
     SoundsGroup* MakeGroup(int players) {
         auto* g = Object::Create("group")->AddComponent<SoundsGroup>();

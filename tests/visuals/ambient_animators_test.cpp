@@ -9,16 +9,16 @@
 #include "platform/render/light.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 
 namespace sf {
 namespace {
 
-class AmbientAnimatorsTest : public test::EngineTest {
+class AmbientAnimatorsTest : public test::GameTest {
   protected:
     void TearDown() override {
         GameModel::EnemyHouseSprite.clear();
-        EngineTest::TearDown();
+        GameTest::TearDown();
     }
 };
 

@@ -2,7 +2,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/render_settings.h"
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 #include "visuals/ambient_light_settings.h"
 #include "visuals/terrain_visuals.h"
 #include "visuals/utils.h"
@@ -10,11 +10,10 @@
 namespace sf {
 namespace {
 
-class EnvironmentTest : public test::EngineTest {
+class EnvironmentTest : public test::GameTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        TerrainVisuals::_initialSet = false;
+        GameTest::SetUp();
     }
     MeshRenderer* Ground() {
         Object* o = Object::Create("ground");
