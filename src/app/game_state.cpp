@@ -3,6 +3,8 @@
 #include "battle/character_manager.h"
 #include "battle/enemy_spawner.h"
 #include "battle/manager.h"
+#include "camera/cam_controller.h"
+#include "camera/mobile.h"
 #include "model/game_model.h"
 #include "model/location_mission_registry.h"
 #include "model/units_registry.h"
@@ -12,6 +14,7 @@
 #include "multiplayer/network_manager.h"
 #include "services/interstitial_integration.h"
 #include "ui/hud_fps.h"
+#include "ui/settings.h"
 #include "ui/tutorial_controller.h"
 #include "visuals/terrain_visuals.h"
 
@@ -31,6 +34,12 @@ void ResetGameState() {
     CharacterManager::target = nullptr;
     CharacterManager::selectionMode = false;
     EnemySpawner::Gold = 100.0f;
+
+    CamController::movespeed = CamController::zoomSpeed = 0.0f;
+    CamController::mouseSensitivity = CamController::clampAngle = 0.0f;
+    Mobile::camEnabled = true;
+    Mobile::deployMode = Mobile::selectionModeMove = Mobile::touchUI = false;
+    Settings::settingsMenuStatic = nullptr;
 
     HUDFPS::fps = 0.0f;
     TutorialController::TrainedGoldMiners = TutorialController::TrainedSoldiers = 0;

@@ -4,15 +4,15 @@
 
 #include "camera/mobile.h"
 #include "platform/input/scripted_input.h"
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 
 namespace sf {
 namespace {
 
-class CamControllerTest : public test::EngineTest {
+class CamControllerTest : public test::GameTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        GameTest::SetUp();
         Input::SetSource(&in);
         CamController::movespeed = 10.0f;
         CamController::zoomSpeed = 600.0f;
@@ -25,10 +25,7 @@ class CamControllerTest : public test::EngineTest {
     }
     void TearDown() override {
         Input::SetSource(nullptr);
-        CamController::movespeed = CamController::zoomSpeed = 0.0f;
-        CamController::mouseSensitivity = CamController::clampAngle = 0.0f;
-        Mobile::camEnabled = true;
-        EngineTest::TearDown();
+        GameTest::TearDown();
     }
     void Run() {
         while (in.queuedFrames() > 0) Step();

@@ -10,17 +10,16 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 #include "ui/settings.h"
 
 namespace sf {
 namespace {
 
-class MobileTest : public test::EngineTest {
+class MobileTest : public test::GameTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        ResetStatics();
+        GameTest::SetUp();
         Mobile::touchUI = true;
         CamController::movespeed = 10.0f;
         camera = Object::Create("Main Camera");
@@ -31,20 +30,6 @@ class MobileTest : public test::EngineTest {
         ASSERT_NE(proto, nullptr);
         mobile = Instantiate(proto)->GetComponent<Mobile>();
         Step();
-    }
-    void TearDown() override {
-        ResetStatics();
-        EngineTest::TearDown();
-    }
-    static void ResetStatics() {
-        Mobile::camEnabled = true;
-        Mobile::deployMode = Mobile::selectionModeMove = false;
-        Mobile::touchUI = false;
-        CharacterManager::selectionMode = false;
-        CamController::movespeed = 0.0f;
-        Manager::StartMenu = nullptr;
-        Manager::victory = Manager::gameOver = false;
-        Settings::settingsMenuStatic = nullptr;
     }
     Object* Named(const char* name) { return Object::Find(name); }
     void Press(const char* button) {

@@ -15,7 +15,7 @@
 #include "platform/core/resources.h"
 #include "platform/particles/particle_system.h"
 #include "platform/render/mesh_renderer.h"
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 #include "ui/settings.h"
 
 namespace sf {
@@ -28,15 +28,14 @@ struct Stats {
     int matching = 0;      // pixels the predicate picked
 };
 
-class SettingsRenderTest : public test::EngineTest {
+class SettingsRenderTest : public test::GameTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        GameTest::SetUp();
         dir_ = fs::temp_directory_path() / ("sf-settings-render-" + TestName());
         fs::remove_all(dir_);
         PlayerPrefs::Open(dir_.string());
         PlayerPrefs::SetInt("AGREED_START_POLICY", 1);
-        GameModel::ResetStatics();
         UnitsRegistry::Init();
         InstallFrontendPictures();
         RegisterScenes();
@@ -46,8 +45,7 @@ class SettingsRenderTest : public test::EngineTest {
         ASSERT_NE(settings, nullptr);
     }
     void TearDown() override {
-        EngineTest::TearDown();
-        Settings::settingsMenuStatic = nullptr;
+        GameTest::TearDown();
         PlayerPrefs::Close();
         fs::remove_all(dir_);
     }

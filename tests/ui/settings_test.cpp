@@ -16,7 +16,7 @@
 #include "platform/render/render_settings.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 
 namespace sf {
 namespace {
@@ -27,31 +27,22 @@ namespace fs = std::filesystem;
 constexpr float kBrightness = 0.45f, kVolume = 1.0f, kShadowDistance = 40.0f, kMove = 30.0f,
                 kZoom = 1200.0f, kLook = 120.0f, kClamp = 80.0f;
 
-class SettingsTest : public test::EngineTest {
+class SettingsTest : public test::GameTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        GameTest::SetUp();
         dir_ = fs::temp_directory_path() /
                ("sf-settings-" +
                 std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         PlayerPrefs::Open(dir_.string());
-        ResetStatics();
         Input::SetSource(&in);
     }
     void TearDown() override {
         Input::SetSource(nullptr);
-        ResetStatics();
         PlayerPrefs::Close();
         fs::remove_all(dir_);
-        EngineTest::TearDown();
-    }
-    static void ResetStatics() {
-        CamController::movespeed = CamController::zoomSpeed = 0.0f;
-        CamController::mouseSensitivity = CamController::clampAngle = 0.0f;
-        Settings::settingsMenuStatic = nullptr;
-        Inertia::Instance = nullptr;
-        Time::timeScale = 1.0f;
+        GameTest::TearDown();
     }
     // The menu's template and a swipe camera, started.
     Settings* Open() {
