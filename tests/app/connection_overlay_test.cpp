@@ -9,15 +9,15 @@
 #include "platform/ui/pointer_input.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
-#include "support/engine_fixture.h"
+#include "support/game_fixture.h"
 
 namespace sf {
 namespace {
 
-class ConnectionOverlayTest : public test::EngineTest {
+class ConnectionOverlayTest : public test::GameTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        GameTest::SetUp();
         RegisterScenes();
         Input::SetSource(&input_);
         EventSystem::SetPointerSource(&PointerStateFromInput);
@@ -28,7 +28,7 @@ class ConnectionOverlayTest : public test::EngineTest {
         NetworkLayer::Get().Stop();
         Input::SetSource(nullptr);
         EventSystem::SetPointerSource(nullptr);
-        EngineTest::TearDown();
+        GameTest::TearDown();
     }
     void Click(const char* name) {
         Object* o = Object::Find(name);
