@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
+#include "app/args/number_checks.h"
+#include "app/args/output_paths.h"
 #include "app/bench/bench_render_command.h"
 #include "app/castle_battle_scene.h"
 #include "app/game_session.h"
@@ -23,7 +25,8 @@ namespace sf {
 namespace {
 
 void AddSessionOptions(CLI::App& cmd, SessionOptions& o, uint64_t& seed) {
-    cmd.add_option("--seed", seed, "random seed (default: from the clock; the seed is logged)");
+    cmd.add_option("--seed", seed, "random seed (default: from the clock; the seed is logged)")
+        ->check(UnsignedNumber64());
     cmd.add_option("--data-dir", o.dataDir, "folder of the preference store");
     cmd.add_flag("--editor", o.editor, "behave as in the desktop editor");
     cmd.add_flag("--touch-ui", o.touchUI, "show the on-screen touch controls on a desktop too");
@@ -113,7 +116,7 @@ int RunCommandLine(int argc, char** argv) {
     run->add_flag("--headless", headless, "no window: step the frame loop at a fixed 1/60 s");
     run->add_option("--scene", scene, "scene to start")->capture_default_str();
     run->add_option("--frames", frames, "frames to step")
-        ->check(CLI::Range(1, 1000000000))
+        ->check(WholeNumber(1, 1000000000))
         ->capture_default_str();
     RunExtras runExtras;
     run->add_option("--screenshot", runExtras.screenshot,
@@ -122,7 +125,7 @@ int RunCommandLine(int argc, char** argv) {
                     "after the frames, place the built-in formation, press play and run this many "
                     "game seconds (scene Game; with --location the campaign simulator's player "
                     "plays the castle battle instead)")
-        ->check(CLI::Range(0.0, 3600.0));
+        ->check(FiniteNumber(0.0, 3600.0));
     run->add_option("--location", runExtras.location,
                     "fight the castle battle of this campaign location (Z_I, scene Game)");
     AddSessionOptions(*run, runOpts, runSeed);
@@ -133,6 +136,10 @@ int RunCommandLine(int argc, char** argv) {
     AddSessionOptions(*play, playOpts, playSeed);
     PlayOptions playExtras;
     AddPlayOptions(*play, playExtras);
+    CheckOutputsAfterParse(*run, &runOpts.dataDir,
+                           {{"--log", &runOpts.logFile}, {"--screenshot", &runExtras.screenshot}});
+    CheckOutputsAfterParse(*play, &playOpts.dataDir,
+                           {{"--log", &playOpts.logFile}, {"--events", &playExtras.eventsFile}});
 
     SimulateOptions simOpts;
     auto* simulate = AddSimulateCommand(app, simOpts);
@@ -140,6 +147,7 @@ int RunCommandLine(int argc, char** argv) {
     auto* campaign = AddCampaignCommand(app, campaignOpts);
     BenchRenderOptions benchOpts;
     auto* benchRender = AddBenchRenderCommand(app, benchOpts);
+    CheckOutputsAfterParse(*benchRender, nullptr, {{"--screenshot", &benchOpts.screenshot}});
 
     WireOptions wireOpts;
     auto* wire = AddWireCommand(app, wireOpts);

@@ -3,31 +3,39 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
+#include "app/args/number_checks.h"
+#include "app/args/output_paths.h"
 #include "app/simulator/battle_runner.h"
 #include "app/simulator/stress_run.h"
 #include "model/game_model.h"
 #include "platform/core/scene_manager.h"
 
 namespace sf {
+namespace {
+constexpr double kMaxGameSeconds = 24 * 3600;
+constexpr int kMaxStressUnits = 5000;  // a side
+}  // namespace
 
 CLI::App* AddSimulateCommand(CLI::App& app, SimulateOptions& o) {
     auto* cmd =
         app.add_subcommand("simulate", "play formation battles headless and print their results");
     cmd->add_option("--level", o.level,
                     "store this level before the battle (default: the stored level)")
-        ->check(CLI::Range(0, 1000));
+        ->check(WholeNumber(1, 1000));
     cmd->add_option("--formation", o.formation, "Kind@col:row,... (default: a built-in formation)");
-    cmd->add_option("--seed", o.session.seed, "random seed (default: from the clock)");
+    cmd->add_option("--seed", o.session.seed, "random seed (default: from the clock)")
+        ->check(UnsignedNumber64());
     cmd->add_option("--data-dir", o.session.dataDir, "folder of the preference store");
     cmd->add_option("--events", o.eventsFile,
                     "write the event stream to this file, one JSON object a line");
     cmd->add_option("--battles", o.battles, "battles to play in a row")
-        ->check(CLI::Range(1, 100000));
+        ->check(WholeNumber(1, 100000));
     cmd->add_option("--max-seconds", o.maxSeconds, "game seconds a run may take")
-        ->check(CLI::PositiveNumber);
+        ->check(PositiveNumber(kMaxGameSeconds));
     cmd->add_option("--stress", o.stress, "stress mode: this many units a side, 60 game seconds")
-        ->check(CLI::Range(1, 100000));
+        ->check(WholeNumber(1, kMaxStressUnits));
     cmd->add_flag("-v,--verbose", o.session.verbose, "print every log line");
+    CheckOutputsAfterParse(*cmd, &o.session.dataDir, {{"--events", &o.eventsFile}});
     return cmd;
 }
 
@@ -73,6 +81,10 @@ int RunSimulate(const SimulateOptions& o) {
         SceneManager::ClearLoadedListeners();
     }
     EndSession();
+    if (std::string err; !events.Close(err)) {
+        std::fprintf(stderr, "stickfield: --events: %s\n", err.c_str());
+        return status ? status : 1;
+    }
     return status;
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/core/application.h"
+#include "platform/core/file_write.h"
 #include "platform/render/quality_settings.h"
 #include "platform/ui/sprite_stb.h"
 
@@ -38,7 +39,8 @@ void FrameRenderer::Draw(SDL_Renderer* renderer, int width, int height) {
     const int w = static_cast<int>(width * s + 0.5f), h = static_cast<int>(height * s + 0.5f);
     if (s > 1.0f && (!large_ || largeW_ != w || largeH_ != h)) {
         if (large_) SDL_DestroyTexture(large_);
-        large_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        large_ =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, w, h);
         if (large_) {
             SDL_SetTextureScaleMode(large_, SDL_ScaleModeLinear);
             SDL_SetTextureBlendMode(large_, SDL_BLENDMODE_NONE);
@@ -86,11 +88,16 @@ bool WritePng(const SDL_Surface& s, const std::string& path, std::string& err) {
         err = "the picture is not RGBA";
         return false;
     }
-    if (!stbi_write_png(path.c_str(), s.w, s.h, 4, s.pixels, s.pitch)) {
-        err = "cannot write " + path;
+    // Encoded in memory, then written whole: a full disk leaves no cut-off picture behind.
+    std::string png;
+    const auto append = [](void* out, void* data, int size) {
+        static_cast<std::string*>(out)->append(static_cast<const char*>(data), size);
+    };
+    if (!stbi_write_png_to_func(append, &png, s.w, s.h, 4, s.pixels, s.pitch)) {
+        err = "cannot encode the picture";
         return false;
     }
-    return true;
+    return WriteFileAtomically(path, png, err);
 }
 
 bool CanWriteFile(const std::string& path, std::string& err) {

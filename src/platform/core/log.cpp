@@ -101,17 +101,27 @@ void StderrSink::Write(LogLevel level, std::string_view text) {
     std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
 }
 
-FileSink::FileSink(const std::string& path) : file_(std::fopen(path.c_str(), "a")) {}
+FileSink::FileSink(const std::string& path) {
+    std::string err;
+    file_.Open(path, "a", err);
+}
 
 FileSink::~FileSink() {
-    if (file_) std::fclose(file_);
+    std::string err;
+    if (!failed_ && !file_.Close(err)) {
+        failedAny_ = true;
+        std::fprintf(stderr, "error: %s\n", err.c_str());
+    }
 }
 
 void FileSink::Write(LogLevel level, std::string_view text) {
-    if (!file_) return;
+    if (!file_.isOpen() || failed_) return;
     const char* prefix = level == LogLevel::Error ? "E " : level == LogLevel::Warning ? "W " : "I ";
-    std::fprintf(file_, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
-    std::fflush(file_);
+    if (file_.Write(fmt::format("{}{}\n", prefix, text), true)) return;
+    failed_ = failedAny_ = true;
+    std::string err;
+    file_.Close(err);
+    std::fprintf(stderr, "error: %s; the run goes on without the log file\n", err.c_str());
 }
 
 }  // namespace sf

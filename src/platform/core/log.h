@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/file_write.h"
+
 namespace sf {
 
 enum class LogLevel { Info, Warning, Error };
@@ -77,15 +79,20 @@ class StderrSink : public LogSink {
     bool verbose_;
 };
 
+// Appends each line to a file at once. The first line that cannot be written says so on
+// stderr; the rest are dropped, and failedAny() tells the program to end with a failure.
 class FileSink : public LogSink {
   public:
     explicit FileSink(const std::string& path);
     ~FileSink() override;
-    bool ok() const { return file_ != nullptr; }
+    bool ok() const { return file_.isOpen(); }
     void Write(LogLevel level, std::string_view text) override;
+    static bool failedAny() { return failedAny_; }
 
   private:
-    std::FILE* file_ = nullptr;
+    CheckedFile file_;
+    bool failed_ = false;
+    static inline bool failedAny_ = false;
 };
 
 // Attaches a capture for the lifetime of the guard.

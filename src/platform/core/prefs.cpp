@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kFileName = "prefs.sqlite3";
+constexpr const char* kFileName = PlayerPrefs::kFileName;
 // Written into the file header so another program's database is told apart from ours.
 constexpr int kApplicationId = 0x53664b50;
 // No declared type on `value`: each row keeps the storage class it was written with, which is

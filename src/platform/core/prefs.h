@@ -23,6 +23,8 @@ class PlayerPrefs {
     static bool IsOpen();
     // The file in use; empty when closed or when the store is held in memory.
     static std::string path();
+    // The store's file name in the data folder; its journals are this name with a suffix.
+    static constexpr const char* kFileName = "prefs.sqlite3";
 
     static int GetInt(const std::string& key, int defaultValue = 0);
     static void SetInt(const std::string& key, int value);
