@@ -74,31 +74,29 @@ void NetworkManager::SetStatus(std::string s) {
 }
 
 void NetworkManager::StartHost() {
-    const auto port = ParsePort(portText_);
-    if (!port) return SetStatus("the port must be a number from 1 to 65535");
-    networkPort = *port;
-    std::string err;
-    NetworkLayer& net = NetworkLayer::Get();
-    net.onPeerLeft = [](const std::string& why) { PeerLeft(why); };
-    if (!net.StartHost(Config(), bindAddress, *port, err)) {
-        Log::Error("Network: cannot host: " + err);
-        return SetStatus("cannot host: " + err);
-    }
-    SetStatus(fmt::format("hosting on port {}, waiting for the other player", net.port()));
+    Connect(true);
 }
 
 void NetworkManager::StartClient() {
+    Connect(false);
+}
+
+void NetworkManager::Connect(bool host) {
     const auto port = ParsePort(portText_);
     if (!port) return SetStatus("the port must be a number from 1 to 65535");
     networkPort = *port;
     std::string err;
     NetworkLayer& net = NetworkLayer::Get();
     net.onPeerLeft = [](const std::string& why) { PeerLeft(why); };
-    if (!net.StartClient(Config(), networkAddress, *port, err)) {
-        Log::Error("Network: cannot join: " + err);
-        return SetStatus("cannot join: " + err);
+    const bool started = host ? net.StartHost(Config(), bindAddress, *port, err)
+                              : net.StartClient(Config(), networkAddress, *port, err);
+    if (!started) {
+        const std::string what = host ? "cannot host: " : "cannot join: ";
+        Log::Error("Network: " + what + err);
+        return SetStatus(what + err);
     }
-    SetStatus(fmt::format("joining {}:{}", networkAddress, *port));
+    SetStatus(host ? fmt::format("hosting on port {}, waiting for the other player", net.port())
+                   : fmt::format("joining {}:{}", networkAddress, *port));
 }
 
 // The other side has gone: unless the match had already ended, say so on the overlay, which

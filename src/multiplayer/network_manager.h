@@ -69,6 +69,7 @@ class NetworkManager : public Component {
   private:
     enum class Field { None, Address, Port };
     NetworkConfig Config() const;
+    void Connect(bool host);  // host, or join networkAddress
     static void PeerLeft(const std::string& why);
     void SetStatus(std::string s);
     void EditField();
