@@ -87,6 +87,8 @@ class Component : public Handled {
     bool inAwake_ = false;
     bool startDormant_ = false;  // not started, and waits for being enabled
     uint64_t startTicket_ = 0;   // registration order, for the start step
+    // Places in the world's step lists; -1 when not in one.
+    int32_t updateIndex_ = -1, lateUpdateIndex_ = -1, guiIndex_ = -1;
 };
 
 // The first live component of `target` whose class lists `method`, and that method; nullptr

@@ -90,6 +90,7 @@ class Object final : public Handled {
     Object* parent_ = nullptr;
     std::vector<Object*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    size_t worldIndex_ = 0;  // place in the world's object list
 };
 
 }  // namespace sf

@@ -18,8 +18,12 @@ struct DelayedDestroy {
 };
 
 struct WorldState {
-    std::vector<std::unique_ptr<Object>> objects;  // creation order, prototypes included
+    // Creation order, prototypes included. Destroyed objects leave an empty place, and so do
+    // destroyed components in the step lists; the lists close up only when at least half of
+    // them is gaps, so a death costs the same however many objects there are.
+    std::vector<std::unique_ptr<Object>> objects;
     std::vector<Component*> updates, lateUpdates, guis;
+    size_t objectGaps = 0, updateGaps = 0, lateUpdateGaps = 0, guiGaps = 0;
     // Components to start at the next frame's start step, in registration order, and those
     // that waited disabled and have been enabled since. Components still disabled at a start
     // step wait outside every list (dormant) until they are enabled, so waiting costs nothing.
@@ -54,6 +58,7 @@ void ForTree(Object& o, F&& f) {
 Object* World::NewObject(std::string name, bool prototype) {
     auto obj = std::unique_ptr<Object>(new Object(std::move(name), prototype));
     Object* raw = obj.get();
+    raw->worldIndex_ = S().objects.size();
     S().objects.push_back(std::move(obj));
     return raw;
 }
@@ -73,9 +78,13 @@ void World::RemoveSystem(EngineSystem* s) {
 
 void World::Register(Component* c) {
     const ClassInfo& cls = c->GetClass();
-    if (cls.hasUpdate) S().updates.push_back(c);
-    if (cls.hasLateUpdate) S().lateUpdates.push_back(c);
-    if (cls.hasGUI) S().guis.push_back(c);
+    auto list = [c](std::vector<Component*>& l, int32_t& index) {
+        index = static_cast<int32_t>(l.size());
+        l.push_back(c);
+    };
+    if (cls.hasUpdate) list(S().updates, c->updateIndex_);
+    if (cls.hasLateUpdate) list(S().lateUpdates, c->lateUpdateIndex_);
+    if (cls.hasGUI) list(S().guis, c->guiIndex_);
     c->inUpdateList_ = true;
     c->startTicket_ = S().nextStartTicket++;
     S().pendingStart.push_back(c);
@@ -162,7 +171,8 @@ void World::RunUpdates(bool late) {
     const size_t n = list.size();  // components created now wait for their Start
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
-        if (!c->started_ || !c->enabled_ || c->destroyQueued_ || !c->object_->activeInHierarchy())
+        if (!c || !c->started_ || !c->enabled_ || c->destroyQueued_ ||
+            !c->object_->activeInHierarchy())
             continue;
         if (late)
             c->LateUpdate();
@@ -176,7 +186,8 @@ void World::RunGUI() {
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
-        if (c->started_ && c->enabled_ && !c->destroyQueued_ && c->object_->activeInHierarchy())
+        if (c && c->started_ && c->enabled_ && !c->destroyQueued_ &&
+            c->object_->activeInHierarchy())
             c->OnGUI();
     }
 }
@@ -316,8 +327,21 @@ void World::ProcessDestroyQueue() {
     }
 
     auto dead = [](Component* c) { return c->destroyQueued_; };
-    for (auto* list : {&s.updates, &s.lateUpdates, &s.guis, &s.pendingStart, &s.woken})
+    for (auto* list : {&s.pendingStart, &s.woken})
         list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
+    // The doomed components leave their places in the step lists, and the doomed objects theirs.
+    std::vector<size_t> doomedObjects;
+    for (Component* c : doomedComponents)
+        if (!c->object_->destroyQueued_) Unlist(c);
+    for (Object* root : doomedRoots)
+        ForTree(*root, [&](Object& o) {
+            if (!o.destroyQueued_) return;
+            for (const auto& c : o.components_) Unlist(c.get());
+            doomedObjects.push_back(o.worldIndex_);
+        });
+    std::sort(doomedObjects.begin(), doomedObjects.end());
+    doomedObjects.erase(std::unique(doomedObjects.begin(), doomedObjects.end()),
+                        doomedObjects.end());
 
     for (Component* c : doomedComponents) {
         Object* o = c->object_;
@@ -335,21 +359,62 @@ void World::ProcessDestroyQueue() {
             root->parent_ = nullptr;
         }
     }
-    auto& objs = s.objects;
+    // Freed in creation order, once every hook has run.
     std::vector<std::unique_ptr<Object>> doomed;
-    auto keep =
-        std::stable_partition(objs.begin(), objs.end(),
-                              [](const std::unique_ptr<Object>& o) { return !o->destroyQueued_; });
-    for (auto it = keep; it != objs.end(); ++it) doomed.push_back(std::move(*it));
-    objs.erase(keep, objs.end());
+    doomed.reserve(doomedObjects.size());
+    for (size_t k : doomedObjects) doomed.push_back(std::move(s.objects[k]));
+    s.objectGaps += doomedObjects.size();
     doomed.clear();
+    CloseGaps();
+}
+
+void World::Unlist(Component* c) {
+    auto& s = S();
+    auto leave = [c](std::vector<Component*>& list, int32_t& index, size_t& gaps) {
+        if (index < 0) return;
+        if (static_cast<size_t>(index) < list.size() && list[index] == c) {
+            list[index] = nullptr;
+            ++gaps;
+        }
+        index = -1;
+    };
+    leave(s.updates, c->updateIndex_, s.updateGaps);
+    leave(s.lateUpdates, c->lateUpdateIndex_, s.lateUpdateGaps);
+    leave(s.guis, c->guiIndex_, s.guiGaps);
+}
+
+void World::CloseGaps() {
+    auto& s = S();
+    auto close = [](std::vector<Component*>& list, size_t& gaps, int32_t Component::*index) {
+        if (gaps * 2 < list.size() || gaps == 0) return;
+        size_t to = 0;
+        for (Component* c : list)
+            if (c) {
+                c->*index = static_cast<int32_t>(to);
+                list[to++] = c;
+            }
+        list.resize(to);
+        gaps = 0;
+    };
+    close(s.updates, s.updateGaps, &Component::updateIndex_);
+    close(s.lateUpdates, s.lateUpdateGaps, &Component::lateUpdateIndex_);
+    close(s.guis, s.guiGaps, &Component::guiIndex_);
+    if (s.objectGaps == 0 || s.objectGaps * 2 < s.objects.size()) return;
+    size_t to = 0;
+    for (auto& o : s.objects)
+        if (o) {
+            o->worldIndex_ = to;
+            s.objects[to++] = std::move(o);
+        }
+    s.objects.resize(to);
+    s.objectGaps = 0;
 }
 
 void World::DestroySceneObjects(bool keepPersistent) {
     auto& s = S();
     for (auto& o : s.objects) {
         Object* obj = o.get();
-        if (obj->prototype_ || obj->parent_) continue;
+        if (!obj || obj->prototype_ || obj->parent_) continue;
         if (keepPersistent && obj->dontDestroyOnLoad_) continue;
         Destroy(obj);
     }
@@ -365,10 +430,11 @@ void World::DestroySceneObjects(bool keepPersistent) {
 void World::Reset() {
     auto& s = S();
     for (auto& o : s.objects)
-        if (!o->parent_) Destroy(o.get());
+        if (o && !o->parent_) Destroy(o.get());
     s.delayedDestroys.clear();
     ProcessDestroyQueue();
     s.objects.clear();
+    s.objectGaps = s.updateGaps = s.lateUpdateGaps = s.guiGaps = 0;
     s.pendingStart.clear();
     s.woken.clear();
     s.updates.clear();
@@ -384,18 +450,18 @@ std::vector<Object*> World::Objects() {
     std::vector<Object*> out;
     out.reserve(S().objects.size());
     for (auto& o : S().objects)
-        if (!o->prototype_ && !o->destroyQueued_) out.push_back(o.get());
+        if (o && !o->prototype_ && !o->destroyQueued_) out.push_back(o.get());
     return out;
 }
 
 void World::ForEachObject(const std::function<void(Object*)>& visit) {
     for (auto& o : S().objects)
-        if (!o->prototype_ && !o->destroyQueued_) visit(o.get());
+        if (o && !o->prototype_ && !o->destroyQueued_) visit(o.get());
 }
 
 size_t World::ObjectCount() {
     size_t n = 0;
-    for (auto& o : S().objects) n += !o->prototype_ && !o->destroyQueued_;
+    for (auto& o : S().objects) n += o && !o->prototype_ && !o->destroyQueued_;
     return n;
 }
 

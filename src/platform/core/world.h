@@ -69,6 +69,8 @@ class World {
     static void Register(Component* c);  // after Awake: into update lists and pending start
     static void Deactivated(Object& o);  // OnDisable and routine teardown of a subtree
     static void Enabled(Component* c);   // just enabled: a waiting one starts next frame
+    static void Unlist(Component* c);    // leaves the step lists (a gap in each)
+    static void CloseGaps();             // closes the lists' gaps once they are many
     static void RunStarts();
     static void RunUpdates(bool late);
     static void RunGUI();

@@ -134,6 +134,36 @@ TEST_F(LifecycleTest, WaitingComponentsStartInCreationOrderOnceEnabled) {
                            "d.LateUpdate"}));
 }
 
+// Destroyed objects leave gaps that close up later; frame steps and the object list keep
+// creation order throughout, whether few or most of the objects went.
+TEST_F(LifecycleTest, StepsKeepCreationOrderAsObjectsComeAndGo) {
+    std::vector<Probe*> probes;
+    for (const char* label : {"a", "b", "c", "d", "e", "f"}) probes.push_back(Make(label));
+    Step();
+    auto updates = [&] {
+        calls.clear();
+        Step();
+        Calls u;
+        for (const std::string& c : calls)
+            if (c.ends_with(".Update")) u.push_back(c.substr(0, c.find('.')));
+        return u;
+    };
+    Destroy(&probes[1]->gameObject());  // one gap
+    Step();
+    EXPECT_EQ(updates(), (Calls{"a", "c", "d", "e", "f"}));
+    for (int k : {0, 3, 4}) Destroy(&probes[static_cast<size_t>(k)]->gameObject());
+    Make("g");  // most are gaps now, so the lists close up
+    Step();
+    EXPECT_EQ(updates(), (Calls{"c", "f", "g"}));
+    Calls names;
+    for (Object* o : World::Objects()) names.push_back(o->name());
+    EXPECT_EQ(names, (Calls{"c", "f", "g"}));
+    Destroy(&probes[5]->gameObject());
+    Make("h");
+    Step();
+    EXPECT_EQ(updates(), (Calls{"c", "g", "h"}));
+}
+
 TEST_F(LifecycleTest, HandlesOfDestroyedObjectsAndComponentsAreEmpty) {
     Probe* p = Make("p");
     Ref<Object> obj = &p->gameObject();
