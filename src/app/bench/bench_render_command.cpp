@@ -109,6 +109,7 @@ int RunBenchRender(const BenchRenderOptions& o) {
         return 1;
     }
     double simMs = 0, drawMs = 0;
+    int copied = 0;  // frames in which nothing moved, drawn as a copy of the last
     {
         FrameRenderer frame;
         for (int f = 0; f < o.frames; ++f) {
@@ -118,6 +119,7 @@ int RunBenchRender(const BenchRenderOptions& o) {
             frame.Draw(renderer, width, height);
             SDL_RenderPresent(renderer);
             const auto t2 = Clock::now();
+            if (frame.scene().stats().reused) ++copied;
             simMs += Ms(t1 - t0);
             drawMs += Ms(t2 - t1);
         }
@@ -128,10 +130,10 @@ int RunBenchRender(const BenchRenderOptions& o) {
     drawMs /= o.frames;
     std::printf(
         "{\"units\":%d,\"size\":\"%dx%d\",\"frames\":%d,\"still\":%s,\"quality\":%d,"
-        "\"fps\":%.1f,\"sim_ms\":%.3f,\"draw_ms\":%.3f}\n",
+        "\"fps\":%.1f,\"sim_ms\":%.3f,\"draw_ms\":%.3f,\"copied_frames\":%d}\n",
         o.still ? 0 : 2 * o.units, width, height, o.frames, o.still ? "true" : "false",
         QualitySettings::GetQualityLevel(),
-        1000.0 / (simMs + drawMs), simMs, drawMs);
+        1000.0 / (simMs + drawMs), simMs, drawMs, copied);
     int status = 0;
     if (!o.screenshot.empty()) {
         if (!WritePng(*surface, o.screenshot, err)) {

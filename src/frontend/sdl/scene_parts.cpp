@@ -111,6 +111,8 @@ void BuildPart(ScenePart& p, const RenderView& view, const Lighting& light) {
     shape.clear();
     AppendShapeTriangles(p.mesh, p.size, shape, p.detail);
     const glm::vec3 up = glm::normalize(Column(p.model, 1) + 1e-9f);
+    // Far away a longer edge keeps the order as well: the split follows the distance.
+    const float maxEdge = std::max(kMaxEdge, 0.04f * view.Depth(p.centre));
     for (const ShapeTriangle& t : shape) {
         glm::vec3 w[3];
         for (int i = 0; i < 3; ++i) w[i] = glm::vec3(p.model * glm::vec4(t.v[i], 1));
@@ -124,7 +126,7 @@ void BuildPart(ScenePart& p, const RenderView& view, const Lighting& light) {
         else if (glm::dot(n, centroid - p.centre) < 0.0f)
             n = -n;  // every shape is convex: outwards is away from its middle
         const glm::vec4 c(light.Shade(glm::vec3(p.color), n), p.color.a);
-        SplitInto(w, n, c, kMaxEdge, p.triangles);
+        SplitInto(w, n, c, maxEdge, p.triangles);
     }
 }
 

@@ -262,8 +262,15 @@ void SceneRenderer::UpdatePart(ScenePart& p, const MeshRenderer& mr, const glm::
         p.moved = true;
         return;
     }
-    const int detail = DetailFor(mr.mesh, worldSize, view, view.Depth(centre));
-    const bool changed = !SameMatrix(model, p.model) || color != p.color || mr.mesh != p.mesh ||
+    const float depth = view.Depth(centre);
+    const int detail = DetailFor(mr.mesh, worldSize, view, depth);
+    // A shape that slid by less than half a pixel since it was built has not moved on screen
+    // (far drifting clouds): it keeps its triangles until the slide adds up to more.
+    const bool slidAPixel =
+        !SameMatrix(model, p.model) &&
+        (std::memcmp(&model[0], &p.model[0], 3 * sizeof model[0]) != 0 ||
+         view.PixelsAt(glm::length(glm::vec3(model[3]) - glm::vec3(p.model[3])), depth) >= 0.5f);
+    const bool changed = slidAPixel || color != p.color || mr.mesh != p.mesh ||
                          mr.size != p.size || detail != p.detail ||
                          (detail == 0 && p.projectedFor != view.key);
     p.moved = changed;
