@@ -153,6 +153,39 @@ TEST_F(BattleRenderTest, AFallenUnitLiesOnTheGroundAMomentAndFadesBeforeItGoes) 
     EXPECT_LT(Compare(*empty, *gone, lo, hi).count, 10) << "faded and gone";
 }
 
+// Frames after the first redraw only where something moved; what they show must be what a
+// whole new frame shows.
+TEST_F(BattleRenderTest, RedrawingOnlyWhereAUnitMovedGivesTheWholeFrame) {
+    Object* unit = PlaceKnight();
+    ASSERT_NE(unit, nullptr);
+    Wound(*unit, 60.0f);
+    SurfacePtr kept(SDL_CreateRGBSurfaceWithFormat(0, Screen::width, Screen::height, 32,
+                                                   SDL_PIXELFORMAT_ABGR8888));
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(kept.get());
+    ASSERT_NE(r, nullptr);
+    int partial = 0;
+    {
+        FrameRenderer going;
+        for (int i = 0; i < 20; ++i) {
+            unit->transform().SetPosition(spot_ + glm::vec3(0.4f * i, 0, 0.2f * i));
+            Step();
+            going.Draw(r, Screen::width, Screen::height);
+            SDL_RenderPresent(r);
+            partial += going.scene().stats().partial ? 1 : 0;
+        }
+        going.ReleaseTextures();
+    }
+    SDL_DestroyRenderer(r);
+    EXPECT_GT(partial, 10) << "most frames redrew a part only";
+    SurfacePtr whole = Render();
+    ASSERT_TRUE(whole);
+    // Drifting clouds lag a whole frame's by under half a pixel at their edges; a left-behind
+    // copy of the knight would be hundreds of pixels.
+    const Changed diff = Compare(*kept, *whole, {0, 0}, {Screen::width, Screen::height});
+    EXPECT_LT(diff.count, 200) << "from " << diff.lo.x << "," << diff.lo.y << " to " << diff.hi.x
+                              << "," << diff.hi.y;
+}
+
 TEST_F(BattleRenderTest, TheGroundTintMultipliesItsPictureAndWhiteLeavesThePictureAsItIs) {
     // Plain light, no fog: what reaches the screen is picture × tint.
     RenderSettings::fog = false;

@@ -36,12 +36,17 @@ void FrameStressField() {
     auto* light = sun->AddComponent<Light>();
     light->type = LightType::Directional;
     sun->transform().SetEulerAngles({50, -30, 0});
-    Object* eye = Object::Create("Main Camera");
-    eye->SetTag("MainCamera");
-    auto* cam = eye->AddComponent<Camera>();
+    // The field's own camera (placed as in the battle scene) is moved back until every unit
+    // is in view; without one, a camera is made.
+    Camera* cam = Camera::main();
+    if (!cam) {
+        Object* eye = Object::Create("Main Camera");
+        eye->SetTag("MainCamera");
+        cam = eye->AddComponent<Camera>();
+    }
     cam->fieldOfView = 50;
-    eye->transform().SetPosition({0, 62, -86});
-    eye->transform().LookAt({0, 0, 4});
+    cam->transform().SetPosition({0, 62, -86});
+    cam->transform().LookAt({0, 0, 4});
 }
 
 }  // namespace

@@ -90,6 +90,12 @@ const std::vector<SDL_Texture*>& GroundLayer::Levels(SDL_Renderer* r, const std:
     return levels;
 }
 
+bool GroundLayer::Stale(SDL_Renderer* r, const RenderView& view, const Lighting& light,
+                        uint64_t key, int w, int h) const {
+    key ^= view.key * 31 + light.key;
+    return owner_ != r || !cache_ || cacheW_ != w || cacheH_ != h || cacheKey_ != key;
+}
+
 void GroundLayer::Draw(SDL_Renderer* r, const RenderView& view, const Lighting& light,
                        const glm::vec4& background, const std::vector<FlatShape>& flats,
                        uint64_t key) {
@@ -217,12 +223,15 @@ void GroundLayer::Textured(SDL_Renderer* r, const RenderView& view, const FlatSh
             size_t level = 0;
             while (level + 1 < levels.size() && (texW >> (level + 1)) >= pixels) ++level;
             SDL_Vertex v[8];
-            // SDL refuses a whole batch over one coordinate a rounding step outside [0, 1].
+            // Half a texel in from the edges: at exactly 1 the software renderer reads one
+            // texel past the row's end.
+            const float inset = 0.5f / static_cast<float>(std::max(1, texW >> level));
+            // SDL refuses a whole batch over one coordinate a rounding step outside [0, 1];
             // The colour multiplies the picture, so fog cannot ride on it: it is laid over after.
             SDL_Vertex mist[8];
             for (int k = 0; k < n; ++k) {
                 v[k] = ProjectCorner(view, clipped[k].p, color,
-                                     glm::clamp(clipped[k].uv, glm::vec2(0.0f), glm::vec2(1.0f)),
+                                     glm::clamp(clipped[k].uv, glm::vec2(inset), glm::vec2(1.0f - inset)),
                                      false);
                 const float fog = RenderSettings::fog
                                       ? 1.0f - RenderSettings::FogVisibility(glm::length(clipped[k].p))

@@ -31,6 +31,9 @@ class GroundLayer {
     void Draw(SDL_Renderer* r, const RenderView& view, const Lighting& light,
               const glm::vec4& background, const std::vector<FlatShape>& flats, uint64_t key);
     bool redrawnLastFrame() const { return redrawn_; }
+    // Whether Draw with these would draw the layer again rather than copy it.
+    bool Stale(SDL_Renderer* r, const RenderView& view, const Lighting& light, uint64_t key, int w,
+               int h) const;
     void ReleaseTextures();
 
   private:

@@ -146,6 +146,7 @@ SDL_Vertex ProjectCorner(const RenderView& view, const glm::vec3& cs, const glm:
 
 void ProjectPart(ScenePart& p, const RenderView& view) {
     p.screen.resize(p.triangles.size());
+    p.box = {};
     const float nearZ = -view.nearZ;
     for (size_t k = 0; k < p.triangles.size(); ++k) {
         const WorldTriangle& t = p.triangles[k];
@@ -168,7 +169,10 @@ void ProjectPart(ScenePart& p, const RenderView& view) {
         if (n < 3) continue;
         s.depth = -(in[0].z + in[1].z + in[2].z) / 3.0f;
         if (s.depth > view.farZ) continue;
-        for (int i = 0; i < n; ++i) s.v[i] = ProjectCorner(view, poly[i], color);
+        for (int i = 0; i < n; ++i) {
+            s.v[i] = ProjectCorner(view, poly[i], color);
+            p.box.Add(s.v[i].position.x, s.v[i].position.y);
+        }
         s.corners = static_cast<uint8_t>(n);
         s.translucent = color.a < 0.999f;
     }

@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 #include <glm/glm.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -40,6 +41,26 @@ struct WorldTriangle {
     glm::vec4 color;  // lit, before fog
 };
 
+// A screen rectangle grown to hold what is added to it; empty until then.
+struct ScreenBox {
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    bool empty() const { return x1 < x0; }
+    void Add(float x, float y) {
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+    }
+    void Add(const ScreenBox& b) {
+        if (b.empty()) return;
+        Add(b.x0, b.y0);
+        Add(b.x1, b.y1);
+    }
+    bool Overlaps(const ScreenBox& b) const {
+        return !empty() && !b.empty() && x0 <= b.x1 && b.x0 <= x1 && y0 <= b.y1 && b.y0 <= y1;
+    }
+};
+
 // One triangle as drawn: after near-plane clipping a triangle has three or four corners.
 struct ScreenTriangle {
     float depth = 0.0f;
@@ -64,6 +85,7 @@ struct ScenePart {
     std::vector<WorldTriangle> triangles;
     uint64_t projectedFor = 0;
     std::vector<ScreenTriangle> screen;
+    ScreenBox box;  // of `screen`
     bool moved = true;  // rebuilt this frame
 };
 

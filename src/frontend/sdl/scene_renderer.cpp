@@ -95,40 +95,94 @@ void SceneRenderer::Draw(SDL_Renderer* r, int w, int h) {
     lighting_ = CurrentLighting();
     if (oldLight != lighting_.key)
         for (ScenePart& p : parts_) p.detail = -1;  // relight everything
+    dirty_ = {};
     figures_.BeginFrame(frame_);
     Gather(view);
     figures_.Finish(r, view, lighting_, shadows_);
     Particles(view);
     Order(view);
 
-    // A frame in which nothing moves is the last one again: one copy.
-    const bool still = moving_.empty() && bars_.empty() && shadows_.empty() && !stats_.rebuilt;
-    if (!still) sceneKey_ = 0;
-    if (still && EnsureSceneCache(r, w, h)) {
-        uint64_t key = Mix(Mix(Mix(stillKey_, flatsKey_), lighting_.key), cam->backgroundColor);
-        key = Mix(key, view.key);
-        if (key != sceneKey_) {
-            SDL_Texture* target = SDL_GetRenderTarget(r);
-            SDL_SetRenderTarget(r, scene_);
-            DrawLayers(r, view, cam->backgroundColor);
-            SDL_SetRenderTarget(r, target);
-            sceneKey_ = key;
-        } else {
-            stats_.reused = true;
-        }
-        SDL_SetTextureBlendMode(scene_, SDL_BLENDMODE_NONE);
-        SDL_RenderCopy(r, scene_, nullptr, nullptr);
+    // The frame is kept; only the region where something moved, appeared or went (now or
+    // the frame before) is drawn again, clipped, unless the view or the ground changed or the
+    // region is most of the screen. With nothing moving the frame is one copy.
+    ScreenBox now = VolatileBox(view);
+    ScreenBox dirty = dirty_;
+    dirty.Add(now);
+    dirty.Add(lastVolatile_);
+    lastVolatile_ = now;
+    const glm::vec4 background = cam->backgroundColor;
+    if (!EnsureSceneCache(r, w, h)) {
+        DrawLayers(r, view, background, nullptr);
         return;
     }
-    DrawLayers(r, view, cam->backgroundColor);
+    const float area = dirty.empty() ? 0.0f : (dirty.x1 - dirty.x0) * (dirty.y1 - dirty.y0);
+    const bool full = !sceneValid_ || sceneView_ != view.key || area > 0.4f * w * h ||
+                      ground_.Stale(r, view, lighting_, flatsKey_, w, h);
+    if (full || !dirty.empty()) {
+        SDL_Texture* target = SDL_GetRenderTarget(r);
+        SDL_SetRenderTarget(r, scene_);
+        if (full) {
+            DrawLayers(r, view, background, nullptr);
+        } else {
+            const int x0 = std::max(0, static_cast<int>(std::floor(dirty.x0)) - 2);
+            const int y0 = std::max(0, static_cast<int>(std::floor(dirty.y0)) - 2);
+            const int x1 = std::min(w, static_cast<int>(std::ceil(dirty.x1)) + 2);
+            const int y1 = std::min(h, static_cast<int>(std::ceil(dirty.y1)) + 2);
+            if (x1 > x0 && y1 > y0) {
+                const SDL_Rect clip{x0, y0, x1 - x0, y1 - y0};
+                ScreenBox region;
+                region.Add(static_cast<float>(x0), static_cast<float>(y0));
+                region.Add(static_cast<float>(x1), static_cast<float>(y1));
+                SDL_RenderSetClipRect(r, &clip);
+                DrawLayers(r, view, background, &region);
+                SDL_RenderSetClipRect(r, nullptr);
+            }
+            stats_.partial = true;
+        }
+        SDL_SetRenderTarget(r, target);
+        sceneValid_ = true;
+        sceneView_ = view.key;
+    } else {
+        stats_.reused = true;
+    }
+    SDL_SetTextureBlendMode(scene_, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(r, scene_, nullptr, nullptr);
+}
+
+ScreenBox SceneRenderer::VolatileBox(const RenderView& view) const {
+    ScreenBox box;
+    for (const FigureLayer::Drawn& d : figures_.drawn()) {
+        box.Add(d.rect.x, d.rect.y);
+        box.Add(d.rect.x + d.rect.w, d.rect.y + d.rect.h);
+    }
+    box.Add(transient_.box);
+    for (const WorldBar& b : bars_) {
+        const float depth = view.Depth(b.centre);
+        if (depth < view.nearZ) continue;
+        const SDL_FPoint at = view.ToPixels(glm::vec3(view.view * glm::vec4(b.centre, 1)));
+        const float hw = 0.5f * std::max(8.0f, view.PixelsAt(b.size.x, depth)) + 2.0f;
+        const float hh = 0.5f * std::max(3.0f, view.PixelsAt(b.size.y, depth)) + 2.0f;
+        box.Add(at.x - hw, at.y - hh);
+        box.Add(at.x + hw, at.y + hh);
+    }
+    for (const glm::vec4& sh : shadows_) {
+        const glm::vec3 at(sh.x, sh.y, sh.z);
+        const float depth = view.Depth(at);
+        if (depth < view.nearZ) continue;
+        const SDL_FPoint p = view.ToPixels(glm::vec3(view.view * glm::vec4(at, 1)));
+        const float rad = view.PixelsAt(sh.w, depth) + 2.0f;
+        box.Add(p.x - rad, p.y - rad);
+        box.Add(p.x + rad, p.y + rad);
+    }
+    return box;
 }
 
 void SceneRenderer::DrawLayers(SDL_Renderer* r, const RenderView& view,
-                               const glm::vec4& background) {
+                               const glm::vec4& background, const ScreenBox* region) {
     ground_.Draw(r, view, lighting_, background, flats_, flatsKey_);
     stats_.groundRedrawn = ground_.redrawnLastFrame();
     Shadows(r, view);
-    Emit(r);
+    Emit(r, region);
     DrawWorldBars(r, view, bars_);
 }
 
@@ -137,13 +191,14 @@ bool SceneRenderer::EnsureSceneCache(SDL_Renderer* r, int w, int h) {
         if (scene_ && sceneOwner_) SDL_DestroyTexture(scene_);
         scene_ = nullptr;
         sceneOwner_ = r;
+        sceneValid_ = false;
     }
     if (scene_ && sceneW_ == w && sceneH_ == h) return true;
     if (scene_) SDL_DestroyTexture(scene_);
     scene_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, w, h);
     sceneW_ = w;
     sceneH_ = h;
-    sceneKey_ = 0;
+    sceneValid_ = false;
     return scene_ != nullptr;
 }
 
@@ -153,7 +208,7 @@ void SceneRenderer::ReleaseTextures() {
     if (scene_) SDL_DestroyTexture(scene_);
     scene_ = nullptr;
     sceneOwner_ = nullptr;
-    sceneKey_ = 0;
+    sceneValid_ = false;
 }
 
 glm::mat4 SceneRenderer::ModelOf(const MeshRenderer& mr) {
@@ -176,6 +231,7 @@ void SceneRenderer::Gather(const RenderView& view) {
     for (uint32_t i = 0; i < parts_.size(); ++i) {
         ScenePart& p = parts_[i];
         if (p.key && p.seenFrame != frame_) {
+            dirty_.Add(p.box);
             if (auto it = partOf_.find(p.key); it != partOf_.end() && it->second == i)
                 partOf_.erase(it);
             const uint32_t generation = p.generation + 1;
@@ -257,6 +313,8 @@ void SceneRenderer::UpdatePart(ScenePart& p, const MeshRenderer& mr, const glm::
     const glm::vec3 centre = glm::vec3(model[3]);
     const float radius = 0.5f * glm::length(worldSize) + 1e-3f;
     if (view.Outside(centre, radius)) {
+        dirty_.Add(p.box);
+        p.box = {};
         p.screen.clear();
         p.projectedFor = 0;
         p.moved = true;
@@ -275,6 +333,7 @@ void SceneRenderer::UpdatePart(ScenePart& p, const MeshRenderer& mr, const glm::
                          (detail == 0 && p.projectedFor != view.key);
     p.moved = changed;
     if (changed) {
+        dirty_.Add(p.box);  // where it was
         p.model = model;
         p.color = color;
         p.mesh = mr.mesh;
@@ -285,7 +344,10 @@ void SceneRenderer::UpdatePart(ScenePart& p, const MeshRenderer& mr, const glm::
         BuildPart(p, view, lighting_);
         ++stats_.rebuilt;
     }
-    if (changed || p.projectedFor != view.key) ProjectPart(p, view);
+    if (changed || p.projectedFor != view.key) {
+        ProjectPart(p, view);
+        dirty_.Add(p.box);  // where it is
+    }
 }
 
 void SceneRenderer::Particles(const RenderView& view) {
@@ -293,6 +355,7 @@ void SceneRenderer::Particles(const RenderView& view) {
     // the effect's object, scattered the same way every frame for the same place.
     constexpr int kMost = 12;
     transient_.screen.clear();
+    transient_.box = {};
     for (const ParticleSystem* ps : effects_) {
         const int count = std::min(ps->particleCount(), kMost);
         if (count <= 0) continue;
@@ -323,6 +386,7 @@ void SceneRenderer::Particles(const RenderView& view) {
                 t.v[k] = centre;
                 t.v[k].position.x += dx[k];
                 t.v[k].position.y += dy[k];
+                transient_.box.Add(t.v[k].position.x, t.v[k].position.y);
             }
             transient_.screen.push_back(t);
         }
@@ -367,7 +431,7 @@ void SceneRenderer::Order(const RenderView& view) {
     stats_.triangles = order_.size();
 }
 
-void SceneRenderer::Emit(SDL_Renderer* r) {
+void SceneRenderer::Emit(SDL_Renderer* r, const ScreenBox* region) {
     vertices_.clear();
     bool translucent = false;
     auto flush = [&] {
@@ -378,11 +442,17 @@ void SceneRenderer::Emit(SDL_Renderer* r) {
     };
     for (const Key& k : order_) {
         if (k.part == kFigure) {
+            const FigureLayer::Drawn& d = figures_.drawn()[k.triangle];
+            ScreenBox box;
+            box.Add(d.rect.x, d.rect.y);
+            box.Add(d.rect.x + d.rect.w, d.rect.y + d.rect.h);
+            if (region && !region->Overlaps(box)) continue;
             flush();
-            figures_.Draw(r, figures_.drawn()[k.triangle]);
+            figures_.Draw(r, d);
             continue;
         }
         const ScenePart& p = k.part == kTransient ? transient_ : parts_[k.part];
+        if (region && !region->Overlaps(p.box)) continue;
         const ScreenTriangle& t = p.screen[k.triangle];
         if (t.translucent != translucent) {
             flush();

@@ -44,6 +44,7 @@ class SceneRenderer {
         bool groundRedrawn = false;
         bool orderRebuilt = false;  // the still shapes were sorted again
         bool reused = false;        // nothing moved: the last frame's scene was copied
+        bool partial = false;       // only where something moved was drawn again
     };
 
     // Draws into the current target of `w` × `h` pixels.
@@ -58,7 +59,10 @@ class SceneRenderer {
         uint32_t part, triangle;
     };
 
-    void DrawLayers(SDL_Renderer* r, const RenderView& view, const glm::vec4& background);
+    // Everything, or only what overlaps `region` (the renderer's clip rectangle is set to it).
+    void DrawLayers(SDL_Renderer* r, const RenderView& view, const glm::vec4& background,
+                    const ScreenBox* region);
+    ScreenBox VolatileBox(const RenderView& view) const;
     bool EnsureSceneCache(SDL_Renderer* r, int w, int h);
     void Gather(const RenderView& view);
     void Visit(Object& o, const RenderView& view, uint32_t cullingMask);
@@ -67,7 +71,7 @@ class SceneRenderer {
     void UpdatePart(ScenePart& part, const MeshRenderer& mr, const glm::mat4& model,
                     const glm::vec4& color, const RenderView& view);
     void Order(const RenderView& view);
-    void Emit(SDL_Renderer* r);
+    void Emit(SDL_Renderer* r, const ScreenBox* region);
     void Shadows(SDL_Renderer* r, const RenderView& view);
     void Particles(const RenderView& view);
 
@@ -92,9 +96,12 @@ class SceneRenderer {
     std::vector<const ParticleSystem*> effects_;
     Stats stats_;
     SDL_Renderer* sceneOwner_ = nullptr;
-    SDL_Texture* scene_ = nullptr;  // the last still frame
+    SDL_Texture* scene_ = nullptr;  // the last frame's scene
     int sceneW_ = 0, sceneH_ = 0;
-    uint64_t sceneKey_ = 0;
+    bool sceneValid_ = false;
+    uint64_t sceneView_ = 0;
+    ScreenBox dirty_;          // where kept shapes moved, appeared or went this frame
+    ScreenBox lastVolatile_;   // figures, effects, bars and shadows the frame before
 };
 
 }  // namespace sf
