@@ -182,7 +182,7 @@ TEST_F(BattleRenderTest, RedrawingOnlyWhereAUnitMovedGivesTheWholeFrame) {
     // Drifting clouds lag a whole frame's by under half a pixel at their edges; a left-behind
     // copy of the knight would be hundreds of pixels.
     const Changed diff = Compare(*kept, *whole, {0, 0}, {Screen::width, Screen::height});
-    EXPECT_LT(diff.count, 200) << "from " << diff.lo.x << "," << diff.lo.y << " to " << diff.hi.x
+    EXPECT_LT(diff.count, 100) << "from " << diff.lo.x << "," << diff.lo.y << " to " << diff.hi.x
                               << "," << diff.hi.y;
 }
 

@@ -11,6 +11,7 @@ namespace sf {
 namespace {
 
 constexpr float kMaxGroundEdge = 10.0f;
+constexpr float kGroundNear = 2.0f;
 
 Uint8 Byte(float v) {
     return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
@@ -121,6 +122,12 @@ void GroundLayer::Draw(SDL_Renderer* r, const RenderView& view, const Lighting& 
     if (cacheKey_ != key) {
         SDL_Texture* frame = SDL_GetRenderTarget(r);
         SDL_SetRenderTarget(r, cache_);
+        // A new texture's pixels are whatever memory held; the sky may miss an edge row.
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, static_cast<Uint8>(std::clamp(background.r, 0.0f, 1.0f) * 255),
+                               static_cast<Uint8>(std::clamp(background.g, 0.0f, 1.0f) * 255),
+                               static_cast<Uint8>(std::clamp(background.b, 0.0f, 1.0f) * 255), 255);
+        SDL_RenderClear(r);
         Redraw(r, view, light, background, flats);
         SDL_SetRenderTarget(r, frame);
         cacheKey_ = key;
@@ -197,7 +204,9 @@ void GroundLayer::Textured(SDL_Renderer* r, const RenderView& view, const FlatSh
     const float stepX = mr.size.x * (tile / std::max(worldX, 1e-6f));
     const float stepZ = mr.size.z * (tile / std::max(worldZ, 1e-6f));
     const float tileRadius = tile * 0.75f;
-    const float nearZ = -view.nearZ;
+    // Ground closer than this is below the view; cut there, no corner projects to the huge
+    // pixel coordinates that overflow the software rasteriser (it then reads past a texture).
+    const float nearZ = -std::max(view.nearZ, kGroundNear);
     std::vector<std::vector<SDL_Vertex>> byLevel(levels.size());
     std::vector<SDL_Vertex> fogged;
     const SDL_Color fogColor = ToSdl(glm::vec3(RenderSettings::fogColor));
@@ -206,44 +215,52 @@ void GroundLayer::Textured(SDL_Renderer* r, const RenderView& view, const FlatSh
             const float x0 = -halfX + i * stepX, z0 = -halfZ + j * stepZ;
             const float x1 = std::min(halfX, x0 + stepX), z1 = std::min(halfZ, z0 + stepZ);
             const float u1 = (x1 - x0) / stepX, v1 = (z1 - z0) / stepZ;
-            const glm::vec3 local[4] = {{x0, top, z0}, {x1, top, z0}, {x1, top, z1}, {x0, top, z1}};
-            const glm::vec2 uv[4] = {{0, 0}, {u1, 0}, {u1, v1}, {0, v1}};
-            glm::vec3 world[4];
-            for (int k = 0; k < 4; ++k) world[k] = glm::vec3(f.model * glm::vec4(local[k], 1));
-            const glm::vec3 middle = (world[0] + world[2]) * 0.5f;
+            const glm::vec3 middle = glm::vec3(f.model * glm::vec4((x0 + x1) * 0.5f, top, (z0 + z1) * 0.5f, 1));
             if (view.Outside(middle, tileRadius)) continue;
-            Corner in[4], clipped[8];
-            for (int k = 0; k < 4; ++k)
-                in[k] = {glm::vec3(view.view * glm::vec4(world[k], 1)), uv[k]};
-            const int n = ClipNear(in, 4, nearZ, clipped);
-            if (n < 3) continue;
             // The level whose size is nearest above the tile's size on screen.
             const float depth = std::max(view.nearZ, view.Depth(middle));
             const float pixels = view.PixelsAt(tile, depth);
             size_t level = 0;
             while (level + 1 < levels.size() && (texW >> (level + 1)) >= pixels) ++level;
-            SDL_Vertex v[8];
-            // Half a texel in from the edges: at exactly 1 the software renderer reads one
-            // texel past the row's end.
-            const float inset = 0.5f / static_cast<float>(std::max(1, texW >> level));
-            // SDL refuses a whole batch over one coordinate a rounding step outside [0, 1];
-            // The colour multiplies the picture, so fog cannot ride on it: it is laid over after.
-            SDL_Vertex mist[8];
-            for (int k = 0; k < n; ++k) {
-                v[k] = ProjectCorner(view, clipped[k].p, color,
-                                     glm::clamp(clipped[k].uv, glm::vec2(inset), glm::vec2(1.0f - inset)),
-                                     false);
-                const float fog = RenderSettings::fog
-                                      ? 1.0f - RenderSettings::FogVisibility(glm::length(clipped[k].p))
-                                      : 0.0f;
-                mist[k] = {v[k].position, fogColor, {0, 0}};
-                mist[k].color.a = static_cast<Uint8>(std::clamp(fog, 0.0f, 1.0f) * 255.0f + 0.5f);
-            }
-            for (int k = 1; k + 1 < n; ++k) {
-                for (const SDL_Vertex& c : {v[0], v[k], v[k + 1]}) byLevel[level].push_back(c);
-                if (mist[0].color.a || mist[k].color.a || mist[k + 1].color.a)
-                    for (const SDL_Vertex& c : {mist[0], mist[k], mist[k + 1]}) fogged.push_back(c);
-            }
+            // Near tiles are cut smaller: the software rasteriser's fixed-point sums overflow
+            // on triangles a few thousand pixels across and then read past the picture.
+            const float nearest = std::max(kGroundNear, depth - tileRadius);
+            const int cuts = std::clamp(static_cast<int>(std::ceil(view.PixelsAt(tile, nearest) / 512.0f)), 1, 16);
+            // A texel and a half in from the edges, where a pixel's centre may fall a little
+            // outside its triangle; SDL also refuses a batch over a coordinate outside [0, 1].
+            const float inset = 1.5f / static_cast<float>(std::max(1, texW >> level));
+            for (int a = 0; a < cuts; ++a)
+                for (int b = 0; b < cuts; ++b) {
+                    const float ua = u1 * a / cuts, ub = u1 * (a + 1) / cuts;
+                    const float va = v1 * b / cuts, vb = v1 * (b + 1) / cuts;
+                    const float xa = x0 + (x1 - x0) * a / cuts, xb = x0 + (x1 - x0) * (a + 1) / cuts;
+                    const float za = z0 + (z1 - z0) * b / cuts, zb = z0 + (z1 - z0) * (b + 1) / cuts;
+                    const glm::vec3 local[4] = {{xa, top, za}, {xb, top, za}, {xb, top, zb}, {xa, top, zb}};
+                    const glm::vec2 uv[4] = {{ua, va}, {ub, va}, {ub, vb}, {ua, vb}};
+                    Corner in[4], clipped[8];
+                    for (int k = 0; k < 4; ++k)
+                        in[k] = {glm::vec3(view.view * (f.model * glm::vec4(local[k], 1))), uv[k]};
+                    const int n = ClipNear(in, 4, nearZ, clipped);
+                    if (n < 3) continue;
+                    // The colour multiplies the picture, so fog cannot ride on it: it is laid
+                    // over afterwards.
+                    SDL_Vertex v[8], mist[8];
+                    for (int k = 0; k < n; ++k) {
+                        v[k] = ProjectCorner(view, clipped[k].p, color,
+                                             glm::clamp(clipped[k].uv, glm::vec2(inset), glm::vec2(1.0f - inset)),
+                                             false);
+                        const float fog = RenderSettings::fog
+                                              ? 1.0f - RenderSettings::FogVisibility(glm::length(clipped[k].p))
+                                              : 0.0f;
+                        mist[k] = {v[k].position, fogColor, {0, 0}};
+                        mist[k].color.a = static_cast<Uint8>(std::clamp(fog, 0.0f, 1.0f) * 255.0f + 0.5f);
+                    }
+                    for (int k = 1; k + 1 < n; ++k) {
+                        for (const SDL_Vertex& c : {v[0], v[k], v[k + 1]}) byLevel[level].push_back(c);
+                        if (mist[0].color.a || mist[k].color.a || mist[k + 1].color.a)
+                            for (const SDL_Vertex& c : {mist[0], mist[k], mist[k + 1]}) fogged.push_back(c);
+                    }
+                }
         }
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     for (size_t l = 0; l < levels.size(); ++l)
@@ -274,7 +291,9 @@ void GroundLayer::Plain(SDL_Renderer* r, const RenderView& view, const FlatShape
         SplitInto(w, up, color, kMaxGroundEdge, pieces);
     }
     vertices_.clear();
-    const float nearZ = -view.nearZ;
+    // Ground closer than this is below the view; cut there, no corner projects to the huge
+    // pixel coordinates that overflow the software rasteriser (it then reads past a texture).
+    const float nearZ = -std::max(view.nearZ, kGroundNear);
     for (const WorldTriangle& t : pieces) {
         Corner in[3], clipped[6];
         for (int k = 0; k < 3; ++k) in[k] = {glm::vec3(view.view * glm::vec4(t.v[k], 1)), {0, 0}};
