@@ -76,6 +76,9 @@ const std::vector<SDL_Texture*>& GroundLayer::Levels(SDL_Renderer* r, const std:
     if (!sprite || !sprite->hasPixels()) return levels;
     std::vector<uint8_t> px = sprite->pixels;
     int w = sprite->width, h = sprite->height;
+    glm::vec3 sum(0.0f);
+    for (size_t i = 0; i + 3 < px.size(); i += 4) sum += glm::vec3(px[i], px[i + 1], px[i + 2]);
+    averages_[path] = sum / (255.0f * static_cast<float>(std::max<size_t>(1, px.size() / 4)));
     while (w >= 8 && h >= 8) {
         SDL_Texture* t =
             SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
@@ -152,21 +155,22 @@ void GroundLayer::Redraw(SDL_Renderer* r, const RenderView& view, const Lighting
     }
 }
 
+// Where the level horizon lies on screen: a far point straight ahead, at the eye's height.
+static float HorizonY(const RenderView& view) {
+    glm::vec3 ahead(view.forward.x, 0.0f, view.forward.z);
+    if (glm::dot(ahead, ahead) <= 1e-8f)
+        return view.forward.y < 0 ? -1.0f : view.height + 1.0f;  // straight down or up
+    const glm::vec3 far = view.eye + glm::normalize(ahead) * (view.farZ * 0.95f);
+    const glm::vec3 cs = glm::vec3(view.view * glm::vec4(far, 1));
+    return cs.z < 0 ? view.ToPixels(cs).y : view.height;
+}
+
 void GroundLayer::Sky(SDL_Renderer* r, const RenderView& view, const glm::vec4& bg) {
     const glm::vec3 base(bg);
     const glm::vec3 horizon = RenderSettings::fog ? glm::vec3(RenderSettings::fogColor)
                                                   : glm::mix(base, glm::vec3(1.0f), 0.35f);
     const glm::vec3 zenith = base * glm::vec3(0.72f, 0.8f, 0.95f);
-    // Where the level horizon lies: a far point straight ahead, at the eye's height.
-    glm::vec3 ahead(view.forward.x, 0.0f, view.forward.z);
-    float y = 0.0f;
-    if (glm::dot(ahead, ahead) > 1e-8f) {
-        const glm::vec3 far = view.eye + glm::normalize(ahead) * (view.farZ * 0.95f);
-        const glm::vec3 cs = glm::vec3(view.view * glm::vec4(far, 1));
-        y = cs.z < 0 ? view.ToPixels(cs).y : view.height;
-    } else {
-        y = view.forward.y < 0 ? -1.0f : view.height + 1.0f;  // straight down or up
-    }
+    const float y = HorizonY(view);
     const float W = view.width, H = view.height;
     const float top = std::min(0.0f, y - H);  // the gradient spans at least a screen
     const float hy = std::clamp(y, 0.0f, H);
@@ -207,6 +211,22 @@ void GroundLayer::Textured(SDL_Renderer* r, const RenderView& view, const FlatSh
     // Ground closer than this is below the view; cut there, no corner projects to the huge
     // pixel coordinates that overflow the software rasteriser (it then reads past a texture).
     const float nearZ = -std::max(view.nearZ, kGroundNear);
+    // Under the tiles, the picture's mean colour from the horizon down, so the hairline
+    // cracks where tiles cut differently meet show ground, not sky.
+    {
+        const glm::vec3 mean = glm::vec3(color) * averages_[mr.material.texture];
+        // At the horizon as far as the fog takes it, clear at the bottom of the screen.
+        const float far = RenderSettings::fog ? RenderSettings::FogVisibility(view.farZ) : 1.0f;
+        const SDL_Color top = ToSdl(glm::mix(glm::vec3(RenderSettings::fogColor), mean, far));
+        const SDL_Color bottom = ToSdl(mean);
+        const float hy = std::clamp(HorizonY(view), 0.0f, view.height);
+        const float W = view.width, H = view.height;
+        const SDL_Vertex q[6] = {{{0, hy}, top, {0, 0}},    {{W, hy}, top, {0, 0}},
+                                 {{W, H}, bottom, {0, 0}},  {{0, hy}, top, {0, 0}},
+                                 {{W, H}, bottom, {0, 0}},  {{0, H}, bottom, {0, 0}}};
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        if (hy < H) SDL_RenderGeometry(r, nullptr, q, 6, nullptr, 0);
+    }
     std::vector<std::vector<SDL_Vertex>> byLevel(levels.size());
     std::vector<SDL_Vertex> fogged;
     const SDL_Color fogColor = ToSdl(glm::vec3(RenderSettings::fogColor));

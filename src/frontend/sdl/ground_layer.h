@@ -52,6 +52,7 @@ class GroundLayer {
     uint64_t cacheKey_ = 0;
     bool redrawn_ = false;
     std::map<std::string, std::vector<SDL_Texture*>> pictures_;
+    std::map<std::string, glm::vec3> averages_;  // each picture's mean colour
     std::vector<SDL_Vertex> vertices_;
 };
 
