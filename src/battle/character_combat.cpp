@@ -1,6 +1,7 @@
 // The attack action: target search ticks, pursuit, contact damage and the health bar.
 #include "battle/character.h"
 #include "battle/target_search.h"
+#include "model/unit_kinds.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/render/camera.h"
@@ -33,18 +34,9 @@ const glm::vec3* MainCameraPosition() {
 }  // namespace
 
 float Character::DamageMultiplier(UnitTypes attacker, UnitTypes target) {
-    using U = UnitTypes;
-    struct Row {
-        U attacker, target;
-        float factor;
-    };
-    static constexpr Row kRows[] = {
-        {U::Archer, U::Bot, 2.0f},       {U::Archer, U::Cavalry, 0.5f},
-        {U::ShieldKnight, U::Bot, 2.0f}, {U::Cavalry, U::Archer, 2.0f},
-        {U::Skeleton, U::Bot, 6.0f},
-    };
-    for (const Row& r : kRows)
-        if (r.attacker == attacker && r.target == target) return r.factor;
+    if (const UnitKind* k = FindUnitKind(attacker))
+        for (const DamageFactor& f : k->against)
+            if (f.target == target) return f.factor;
     return 1.0f;
 }
 

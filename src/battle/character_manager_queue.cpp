@@ -5,6 +5,7 @@
 
 #include "battle/character_manager.h"
 #include "model/game_model.h"
+#include "model/unit_kinds.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "platform/core/time.h"
@@ -59,8 +60,8 @@ float CharacterManager::CurrentBuildProgress() const {
 void CharacterManager::AddCharacterToBuildQueue(int32_t characterIndex) {
     // The tutorial counts presses, paid or not.
     if (GameModel::IsTutorialBattle()) {
-        if (characterIndex == 0) ++TutorialController::TrainedGoldMiners;
-        if (characterIndex == 1) ++TutorialController::TrainedSoldiers;
+        if (characterIndex == kMinerOnBar) ++TutorialController::TrainedGoldMiners;
+        if (characterIndex == kSoldierOnBar) ++TutorialController::TrainedSoldiers;
     }
     if (GameSounds* s = GameSounds::Instance.get()) s->PlayButtonSound();
     const Troop* t = SelectedTroop();

@@ -1,32 +1,12 @@
 #pragma once
-// Every kind of stickman, and for the trainable kinds their template, price and build time.
-// The computer opponent trains from this table; the player's prices are set per scene.
+// The trainable kinds' templates, prices and build times as the computer opponent trains
+// them, built from the kind table (unit_kinds.h); the player's prices are set per scene.
 #include <map>
 #include <string>
-#include "platform/core/enum_limits.h"
+
+#include "model/unit_kinds.h"
 
 namespace sf {
-
-enum class UnitTypes : int32_t {
-    GoldMiner = 0,
-    UnarmedKnight = 1,
-    Archer = 2,
-    Giant = 3,
-    Goblin = 4,
-    Bot = 5,
-    Wizard = 6,
-    ShieldKnight = 7,
-    Cavalry = 8,
-    GoblinCavalry = 9,
-    EnemyViking = 10,
-    GoldMinerAlien = 11,
-    BotAlien = 12,
-    GoblinAlien = 13,
-    GiantAlien = 14,
-    Random = 15,
-    Skeleton = 16,
-};
-SF_ENUM_LIMITS(UnitTypes, GoldMiner, Skeleton);
 
 const char* UnitTypeName(UnitTypes t);
 // The kind named `name` (as in UnitTypeName); false when there is none.

@@ -1,4 +1,5 @@
 #include "ui/tutorial_controller.h"
+#include "model/unit_kinds.h"
 
 #include "battle/character_manager.h"
 #include "camera/inertia.h"
@@ -120,7 +121,7 @@ void TutorialController::StartTrainingStep(const Ref<Object>& arrow, int troopIn
 }
 
 void TutorialController::StartActionBuildGoldMiner() {
-    StartTrainingStep(_arrowGoldMiner, 0, "Train 2 Gold Miners",
+    StartTrainingStep(_arrowGoldMiner, kMinerOnBar, "Train 2 Gold Miners",
                       &TutorialController::ActionBuildGoldMiner, "gold_miners");
 }
 
@@ -131,7 +132,7 @@ void TutorialController::ActionBuildGoldMiner() {
 }
 
 void TutorialController::StartActionBuildSoldiers() {
-    StartTrainingStep(_arrowSoldier, 1, "Train 3 Soldiers",
+    StartTrainingStep(_arrowSoldier, kSoldierOnBar, "Train 3 Soldiers",
                       &TutorialController::ActionBuildSoldiers, "soldiers");
 }
 

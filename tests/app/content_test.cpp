@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -189,27 +192,28 @@ TEST_F(ContentTest, BattleSceneRunsAndItsTroopListMatchesTheIndexRules) {
 
     const CharacterManager* manager = CharacterManager::Instance.get();
     ASSERT_NE(manager, nullptr);
-    const std::vector<UnitTypes> expected = {
-        UnitTypes::GoldMiner,    UnitTypes::UnarmedKnight, UnitTypes::Archer, UnitTypes::Giant,
-        UnitTypes::ShieldKnight, UnitTypes::Goblin,        UnitTypes::Bot,    UnitTypes::Wizard,
-        UnitTypes::Cavalry,      UnitTypes::GoblinCavalry};
-    ASSERT_EQ(manager->troops.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-        const Object* tpl = manager->troops[i].deployableTroops.get();
+    // The scene's unit bar is the kind table's, slot by slot, at the table's prices.
+    ASSERT_EQ(manager->troops.size(), static_cast<size_t>(kUnitBarLength));
+    for (int32_t i = 0; i < kUnitBarLength; ++i) {
+        const Troop& troop = manager->troops[static_cast<size_t>(i)];
+        const UnitKind& kind = *FindUnitKind(UnitOnBar(i));
+        const Object* tpl = troop.deployableTroops.get();
         ASSERT_NE(tpl, nullptr) << i;
-        EXPECT_EQ(tpl->GetComponent<Character>()->UnitType, expected[i]) << i;
-        EXPECT_GT(manager->troops[i].troopCosts, 0) << i;
+        EXPECT_EQ(tpl->GetComponent<Character>()->UnitType, kind.type) << i;
+        EXPECT_EQ(troop.troopCosts, kind.price) << kind.name;
+        EXPECT_EQ(troop.buildTime, static_cast<float>(kind.buildTime)) << kind.name;
     }
+    const size_t kinds = manager->troops.size();
 
     const UnitsSelectUI* bar = UnitsSelectUI::Instance.get();
     ASSERT_NE(bar, nullptr);
     ASSERT_EQ(bar->_unitsButtons.size(), bar->_unitUnlockLevel.size());
     ASSERT_EQ(bar->_unitsButtons.size(), bar->_unitsSelect.size());
-    std::vector<bool> seen(expected.size(), false);
+    std::vector<bool> seen(kinds, false);
     for (size_t i = 0; i < bar->_unitsButtons.size(); ++i) {
         const auto* select = bar->_unitsButtons[i]->GetComponent<ButtonSelectCharacter>();
         ASSERT_NE(select, nullptr);
-        ASSERT_LT(static_cast<size_t>(select->index), expected.size());
+        ASSERT_LT(static_cast<size_t>(select->index), kinds);
         seen[static_cast<size_t>(select->index)] = true;
         EXPECT_EQ(bar->_unitsSelect[i].get(), select->_unitSelectSquare.get());
         if (i > 0) {
@@ -263,6 +267,27 @@ TEST_F(ContentTest, AFirstLevelBattleIsWonWithoutAComplaint) {
     EXPECT_TRUE(arrows);
     EXPECT_TRUE(StepUntil([] { return GameModel::Level() == 2; }, 60 * 3));
     EXPECT_EQ(Problems(*log), "");
+}
+
+// The opponent army tool writes kinds by value: its numbers must be the game's.
+TEST(ArmyTool, NumbersTheKindsAsTheGameDoes) {
+    std::ifstream in(std::string(STICKFIELD_ASSETS_DIR) + "/../tools/make_armies.py");
+    ASSERT_TRUE(in);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string all = text.str();
+    const size_t open = all.find("UNIT_TYPES = {");
+    ASSERT_NE(open, std::string::npos);
+    const std::string table = all.substr(open, all.find('}', open) - open);
+    const std::regex pair("\"(\\w+)\": (\\d+)");
+    size_t listed = 0;
+    for (std::sregex_iterator it(table.begin(), table.end(), pair), end; it != end;
+         ++it, ++listed) {
+        UnitTypes kind;
+        ASSERT_TRUE(UnitTypeFromName((*it)[1], kind)) << (*it)[1];
+        EXPECT_EQ(static_cast<int>(kind), std::stoi((*it)[2])) << (*it)[1];
+    }
+    EXPECT_EQ(listed, static_cast<size_t>(UnitTypes::Random) + 1) << "every kind an army may hold";
 }
 
 }  // namespace

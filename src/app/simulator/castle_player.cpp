@@ -5,6 +5,7 @@
 #include "battle/character.h"
 #include "battle/character_manager.h"
 #include "model/game_model.h"
+#include "model/unit_kinds.h"
 #include "platform/core/world.h"
 #include "platform/ui/button.h"
 #include "ui/tutorial_controller.h"
@@ -57,8 +58,8 @@ bool CastlePlayer::FollowTutorial() {
 bool CastlePlayer::Train() {
     CharacterManager* producer = CharacterManager::Instance.get();
     if (!producer) return false;
-    const int kinds = std::min<int>(producer->AvailableUnitTypes(),
-                                    static_cast<int>(producer->troops.size()));
+    const int kinds =
+        std::min<int>(producer->AvailableUnitTypes(), static_cast<int>(producer->troops.size()));
     auto button = [&](int i) -> Object* {
         Button* b = producer->troops[static_cast<size_t>(i)].button.get();
         return b ? &b->gameObject() : nullptr;
@@ -66,8 +67,8 @@ bool CastlePlayer::Train() {
     auto affordable = [&](int i) { return GameModel::Gold >= producer->GetUnitPrice(i); };
     const auto& queue = producer->buildQueue;
     const int miners = static_cast<int>(GameModel::LiveCount(GameModel::PlayerGoldCollectors)) +
-                       Count(queue, 0);
-    if (kinds > 0 && miners < kMiners) return affordable(0) && Tap(button(0));
+                       Count(queue, kMinerOnBar);
+    if (kinds > 0 && miners < kMiners) return affordable(kMinerOnBar) && Tap(button(kMinerOnBar));
     if (queue.size() >= kQueueLength) return false;
     // The dearest soldier the gold buys now.
     int best = -1;

@@ -1,4 +1,5 @@
 #include "app/simulator/formation_spec.h"
+#include "model/unit_kinds.h"
 
 #include <charconv>
 
@@ -33,8 +34,7 @@ std::optional<std::vector<Placement>> ParseFormationSpec(const std::string& spec
         }
         Placement p{};
         p.kindName = item.substr(0, at);
-        if (!UnitTypeFromName(p.kindName, p.kind) || p.kind == UnitTypes::Random ||
-            p.kind == UnitTypes::Skeleton) {
+        if (!UnitTypeFromName(p.kindName, p.kind) || !FindUnitKind(p.kind)->trainable()) {
             error = "'" + p.kindName + "' is not a unit kind one can place";
             return std::nullopt;
         }
