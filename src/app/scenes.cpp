@@ -8,7 +8,7 @@
 #include "platform/core/object.h"
 #include "platform/core/resources.h"
 #include "platform/core/scene_manager.h"
-#include "platform/physics/mouse_events.h"
+#include "platform/input/mouse_events.h"
 
 namespace sf {
 

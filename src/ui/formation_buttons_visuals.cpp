@@ -1,7 +1,7 @@
 #include "ui/formation_buttons_visuals.h"
 
 #include "battle/game_factory.h"
-#include "platform/physics/mouse_events.h"
+#include "platform/input/mouse_events.h"
 #include "platform/ui/event_system.h"
 #include "services/notification_ui.h"
 #include "services/privacy_policy.h"

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "platform/core/component.h"
-#include "platform/physics/ray.h"
+#include "platform/core/ray.h"
 #include "platform/physics/shapes.h"
 
 namespace sf {

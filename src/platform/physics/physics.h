@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/core/handle.h"
+#include "platform/core/ray.h"
 #include "platform/physics/collider.h"
-#include "platform/physics/ray.h"
 
 namespace sf {
 

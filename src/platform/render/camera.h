@@ -12,7 +12,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/enum_limits.h"
-#include "platform/physics/ray.h"
+#include "platform/core/ray.h"
 
 namespace sf {
 

@@ -1,7 +1,7 @@
 // Presses on colliders through the real frame loop, next to the interface.
+#include "platform/input/mouse_events.h"
 #include "platform/input/scripted_input.h"
 #include "platform/physics/collider.h"
-#include "platform/physics/mouse_events.h"
 #include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
@@ -16,7 +16,7 @@ namespace {
 // Remembers each press and whether the pointer was over the interface at that moment.
 class PressProbe : public Component {
     SF_COMPONENT(PressProbe)
-public:
+  public:
     int presses = 0;
     bool overInterface = false;
     void OnMouseDown() {
@@ -31,7 +31,7 @@ public:
 SF_REGISTER(PressProbe);
 
 class MouseEventsTest : public test::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         EventSystem::Reset();

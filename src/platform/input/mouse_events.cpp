@@ -1,4 +1,4 @@
-#include "platform/physics/mouse_events.h"
+#include "platform/input/mouse_events.h"
 
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
