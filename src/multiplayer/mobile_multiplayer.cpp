@@ -1,10 +1,12 @@
 #include "multiplayer/mobile_multiplayer.h"
 
+#include "camera/cam_controller.h"
 #include "multiplayer/character_manager_multiplayer.h"
 #include "multiplayer/game_manager_multiplayer.h"
 #include "platform/core/time.h"
 #include "platform/render/camera.h"
 #include "platform/ui/image.h"
+#include "ui/settings.h"
 
 namespace sf {
 
@@ -24,16 +26,21 @@ void MobileMultiplayer::Update() {
     if (camEnabled)
         if (Camera* cam = Camera::main()) {
             Transform& t = cam->transform();
-            const float step = Time::deltaTime * movespeed;
+            const float step = Time::deltaTime * CamController::movespeed;
             const glm::quat r = t.rotation();
             if (moveLeft) t.SetPosition(t.position() + r * glm::vec3(-step, 0, 0));
             if (moveRight) t.SetPosition(t.position() + r * glm::vec3(step, 0, 0));
             if (moveUp) t.SetPosition(t.position() + r * glm::vec3(0, step, 0));
             if (moveDown) t.SetPosition(t.position() + r * glm::vec3(0, -step, 0));
         }
-    if (group) group->SetActive(!GameManagerMultiplayer::battleEnded);
+    if (group) group->SetActive(!Covered());
     if (Object* b = switchSelectionModeButton.get())
         b->SetActive(CharacterManagerMultiplayer::selectionMode);
+}
+
+bool MobileMultiplayer::Covered() const {
+    const Ref<Object>& menu = Settings::settingsMenuStatic;
+    return GameManagerMultiplayer::battleEnded || (menu && menu->activeInHierarchy());
 }
 
 bool* MobileMultiplayer::Held(const std::string& direction) {

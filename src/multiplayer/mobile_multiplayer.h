@@ -3,6 +3,8 @@
 // buttons, the deploy-mode toggle (taps deploy only while it is on) and the switch between
 // drawing the selection rectangle and ordering the selected units to move. Sits on the object
 // "Mobile multiplayer"; its presence tells the rest of the game that touch controls are in use.
+// The camera buttons pan at the free camera's speed from the settings; the group hides until
+// both players are in, while the settings menu is open and once the match has ended.
 #include <string>
 
 #include "platform/core/component.h"
@@ -21,13 +23,11 @@ class MobileMultiplayer : public Component {
     static inline bool selectionModeMove = false;
     SpriteRef moveUnits;
     SpriteRef selectUnits;
-    float movespeed = 20.0f;  // world units a second, as the free camera moves
 
     template <class R>
     void Describe(R& r) {
         r("moveUnits", moveUnits);
         r("selectUnits", selectUnits);
-        r("movespeed", movespeed, 20.0f);
         r.Method("toggleDeployMode", &MobileMultiplayer::toggleDeployMode);
         r.Method("switchSelectionMode", &MobileMultiplayer::switchSelectionMode);
         r.Method("moveCameraButtonDown", &MobileMultiplayer::moveCameraButtonDown);
@@ -43,6 +43,7 @@ class MobileMultiplayer : public Component {
     void switchSelectionMode();
 
   private:
+    bool Covered() const;
     bool* Held(const std::string& direction);
 };
 
