@@ -114,7 +114,7 @@ def arrows():
     draw(base, 0, edge)
     draw(base, 3, fill)
     rotations = {"ArrowDown": lambda x, y: (x, y), "ArrowUp": lambda x, y: (x, 63 - y),
-                 "ArrowRight": lambda x, y: (y, x), "ArrowLeft": lambda x, y: (63 - y, x)}
+                 "ArrowRight": lambda x, y: (y, x), "ArrowLeft": lambda x, y: (y, 63 - x)}
     for name, f in rotations.items():
         c = Canvas(64, 64)
         for y in range(64):
