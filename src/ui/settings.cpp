@@ -9,6 +9,7 @@
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/render/quality_settings.h"
+#include "platform/ui/image.h"
 #include "ui/game_sounds.h"
 #include "ui/settings_table.h"
 
@@ -51,11 +52,10 @@ void Settings::Start() {
     SetActive(_greyLoading, false);
     settingsMenuStatic = _settingsMenu;
     for (const Ref<Object>& o : _allUIToActovate) SetActive(o, true);
+    for (const Ref<Object>& o : _hiddenInThisScene) SetActive(o, false);
     if (deletePlayerPrefs || PlayerPrefs::GetFloat("camMoveSpeed") == 0.0f) DeletePlayerPrefs();
     LoadSettings();
-    SetActive(musicPanel, false);
-    SetActive(lightingPanel, false);
-    SetActive(cameraPanel, false);
+    ShowPanel(generalPanel.get());
     SetActive(settingsMenuStatic, false);
 }
 
@@ -157,9 +157,18 @@ void Settings::closeSettingsMenu() {
 }
 
 void Settings::ShowPanel(Object* panel) {
-    for (const Ref<Object>& p : {generalPanel, musicPanel, lightingPanel, cameraPanel})
+    const Ref<Object> panels[] = {generalPanel, musicPanel, lightingPanel, cameraPanel};
+    for (const Ref<Object>& p : panels)
         if (p.get() != panel) SetActive(p, false);
     if (panel) panel->SetActive(true);
+    // The open panel's tab stands out, so the player sees where they are.
+    for (size_t i = 0; i < std::size(panels) && i < _panelTabs.size(); ++i) {
+        Object* tab = _panelTabs[i].get();
+        Image* image = tab ? tab->GetComponent<Image>() : nullptr;
+        if (!image) continue;
+        const std::string& want = panels[i].get() == panel ? _activeTabSprite : _tabSprite;
+        if (image->sprite.path() != want) image->sprite = SpriteRef(want);
+    }
 }
 
 void Settings::GeneralPanelActive() {

@@ -35,6 +35,14 @@ class Settings : public Component {
     Ref<Object> generalPanel, musicPanel, lightingPanel, cameraPanel;
     std::vector<Ref<Object>> _allUIToActovate;
     Ref<Object> _greyLoading;
+    // The tab buttons in panel order (general, music, lighting, camera): the open panel's tab
+    // shows `_activeTabSprite`, the others `_tabSprite`.
+    std::vector<Ref<Object>> _panelTabs;
+    std::string _tabSprite = "Sprites/MenuButtonBlue";
+    std::string _activeTabSprite = "Sprites/MenuButton";
+    // Parts of the menu a scene has no use for, hidden at start (the main menu has no battle
+    // to leave for the map or to restart).
+    std::vector<Ref<Object>> _hiddenInThisScene;
 
     void Awake() override;
     void Start() override;
@@ -93,6 +101,10 @@ class Settings : public Component {
         r("cameraPanel", cameraPanel);
         r("_allUIToActovate", _allUIToActovate);
         r("_greyLoading", _greyLoading);
+        r("_panelTabs", _panelTabs);
+        r("_tabSprite", _tabSprite);
+        r("_activeTabSprite", _activeTabSprite);
+        r("_hiddenInThisScene", _hiddenInThisScene);
         r.Method("openSettingsMenu", &Settings::openSettingsMenu);
         r.Method("closeSettingsMenu", &Settings::closeSettingsMenu);
         r.Method("GeneralPanelActive", &Settings::GeneralPanelActive);

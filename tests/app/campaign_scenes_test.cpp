@@ -18,6 +18,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "services/notification_ui.h"
@@ -220,19 +221,36 @@ TEST_F(CampaignScenesTest, TheArrowIsGoneOnceTheTutorialWasWon) {
 
 TEST_F(CampaignScenesTest, MainMenuButtons) {
     Open("MainMenu");
-    auto button = [](const char* name) { return Object::Find(name)->GetComponent<Button>(); };
-    EXPECT_FALSE(button("Settings")->IsInteractable());
+    auto button = [](const char* name) {
+        return At(std::string("Canvas/Buttons/") + name)->GetComponent<Button>();
+    };
 
-    // The disabled "Settings" says why while the pointer rests on it.
-    Object* tip = At("Settings/Tooltip");
-    ASSERT_NE(tip, nullptr);
-    EXPECT_FALSE(tip->activeSelf());
-    EventSystem::Feed({CentreOf(&button("Settings")->gameObject()), false, false, false});
+    // "Settings" opens the settings menu over the menu, without the battle's "Map" and
+    // "Restart"; the open panel's tab stands out.
+    Object* menu = At("Menu Settings/Settings Menu");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->activeSelf());
+    EXPECT_FALSE(At("Menu Settings/Settings Button")->activeSelf());  // the big button is enough
+    button("Settings")->Press();
     Step();
-    EXPECT_TRUE(tip->activeSelf());
-    EventSystem::Feed({CentreOf(&button("Quit")->gameObject()), false, false, false});
+    EXPECT_TRUE(menu->activeSelf());
+    EXPECT_FALSE(At("Menu Settings/Settings Menu/Window/Map Button")->activeSelf());
+    EXPECT_FALSE(At("Menu Settings/Settings Menu/Window/Game Button")->activeSelf());
+    EXPECT_TRUE(At("Menu Settings/Settings Menu/Window/Close Button")->activeSelf());
+    auto tabSprite = [](const char* tab) {
+        return At(std::string("Menu Settings/Settings Menu/Window/") + tab)
+            ->GetComponent<Image>()
+            ->sprite.path();
+    };
+    EXPECT_EQ(tabSprite("General Tab"), "Sprites/MenuButton");
+    EXPECT_EQ(tabSprite("Camera Tab"), "Sprites/MenuButtonBlue");
+    At("Menu Settings/Settings Menu/Window/Camera Tab")->GetComponent<Button>()->Press();
     Step();
-    EXPECT_FALSE(tip->activeSelf());
+    EXPECT_EQ(tabSprite("General Tab"), "Sprites/MenuButtonBlue");
+    EXPECT_EQ(tabSprite("Camera Tab"), "Sprites/MenuButton");
+    At("Menu Settings/Settings Menu/Window/Close Button")->GetComponent<Button>()->Press();
+    Step();
+    EXPECT_FALSE(menu->activeSelf());
 
     // The camera drifts over the battle ground.
     const float x0 = Object::Find("Camera Rig")->transform().position().x;
@@ -260,6 +278,21 @@ TEST_F(CampaignScenesTest, MainMenuButtons) {
     Open("MainMenu");
     button("Quit")->Press();
     EXPECT_TRUE(Application::quitRequested());
+}
+
+TEST_F(CampaignScenesTest, TheMenuSunTurnsButStaysAboveTheHorizon) {
+    Open("MainMenu");
+    Object* sun = Object::Find("Directional Light");
+    ASSERT_NE(sun, nullptr);
+    const glm::vec3 start = sun->transform().forward();
+    float turned = 0.0f;
+    for (int i = 0; i < 24; ++i) {  // two game minutes: more than a whole turn
+        StepSeconds(5.0f);
+        const glm::vec3 f = sun->transform().forward();
+        EXPECT_LT(f.y, -0.5f) << "after " << (i + 1) * 5 << " s";
+        turned = std::max(turned, glm::length(glm::vec2(f.x, f.z) - glm::vec2(start.x, start.z)));
+    }
+    EXPECT_GT(turned, 0.5f);  // it does turn
 }
 
 TEST_F(CampaignScenesTest, OutroFadesThenLoadsTheNextScene) {
