@@ -1,6 +1,9 @@
 #include "services/services_settings.h"
 
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
 
 #include "platform/core/application.h"
 #include "platform/core/log.h"
@@ -8,25 +11,48 @@
 namespace sf {
 namespace {
 
+// The settings are read again each time a service needs them, so a file's fault is told once
+// for as long as the file stays as it is: `stamp` names the file and its contents.
+void WarnOnce(const std::string& stamp, const std::string& text) {
+    static std::set<std::string> told;
+    if (told.insert(stamp + '\n' + text).second) Log::Warning(text);
+}
+
+struct SettingsFile {
+    nlohmann::json doc = nlohmann::json::object();
+    std::string path;
+    std::string stamp;
+};
+
 // The file's document, or nothing (with a log line when it exists but cannot be read).
-nlohmann::json ReadFile(const std::string& path, bool mustExist) {
-    std::ifstream in(path);
+SettingsFile ReadFile(const std::string& path, bool mustExist) {
+    SettingsFile f;
+    f.path = f.stamp = path;
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
-        if (mustExist) Log::Warning("services settings " + path + " is missing; defaults apply");
-        return nlohmann::json::object();
+        if (mustExist)
+            WarnOnce(f.stamp, "services settings " + path + " is missing; defaults apply");
+        return f;
     }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    f.stamp +=
+        '\n' + std::to_string(text.size()) + ':' + std::to_string(std::hash<std::string>{}(text));
     try {
-        nlohmann::json j = nlohmann::json::parse(in);
-        if (j.is_object()) return j;
-        Log::Warning("services settings " + path + " is not a JSON object and is ignored");
+        nlohmann::json j = nlohmann::json::parse(text);
+        if (j.is_object()) {
+            f.doc = std::move(j);
+            return f;
+        }
+        WarnOnce(f.stamp, "services settings " + path + " is not a JSON object and is ignored");
     } catch (const nlohmann::json::exception&) {
-        Log::Warning("services settings " + path + " is not valid JSON and is ignored");
+        WarnOnce(f.stamp, "services settings " + path + " is not valid JSON and is ignored");
     }
-    return nlohmann::json::object();
+    return f;
 }
 
 template <class T>
-void Take(const nlohmann::json& j, const char* section, const char* key, T& out) {
+void Take(const SettingsFile& f, const char* section, const char* key, T& out) {
+    const nlohmann::json& j = f.doc;
     if (!j.contains(section) || !j[section].is_object() || !j[section].contains(key)) return;
     const auto& v = j[section][key];
     try {
@@ -35,8 +61,9 @@ void Take(const nlohmann::json& j, const char* section, const char* key, T& out)
         }
         out = v.get<T>();
     } catch (const nlohmann::json::exception&) {
-        Log::Warning(fmt::format("services settings: {}.{} has the wrong type; the default is kept",
-                                 section, key));
+        WarnOnce(f.stamp,
+                 fmt::format("services settings {}: {}.{} has the wrong type; the default is kept",
+                             f.path, section, key));
     }
 }
 
@@ -53,7 +80,7 @@ std::string ServicesSettings::OverrideFile() {
 namespace {
 
 // Takes the entries `j` gives; a missing or unusable one keeps what `s` holds.
-void Apply(const nlohmann::json& j, const std::string& source, ServicesSettings& s) {
+void Apply(const SettingsFile& j, const std::string& source, ServicesSettings& s) {
     PrivacyPages& p = s.privacyPages;
     Take(j, "privacyPages", "maker", p.maker);
     Take(j, "privacyPages", "google", p.google);
@@ -67,7 +94,7 @@ void Apply(const nlohmann::json& j, const std::string& source, ServicesSettings&
     Take(j, "web", "timeoutSeconds", s.webTimeoutSeconds);
     Take(j, "web", "listMaxBytes", s.listMaxBytes);
     Take(j, "web", "pictureMaxBytes", s.pictureMaxBytes);
-    if (j.contains("adAccounts")) AdAccounts::Apply(j["adAccounts"], source, s.adAccounts);
+    if (j.doc.contains("adAccounts")) AdAccounts::Apply(j.doc["adAccounts"], source, s.adAccounts);
 }
 
 }  // namespace

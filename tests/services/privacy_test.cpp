@@ -1,11 +1,14 @@
 #include "services/privacy_policy.h"
 
+#include <fmt/format.h>
+
 #include "app/scenes.h"
 #include "platform/core/prefs.h"
 #include "platform/core/resources.h"
 #include "platform/core/scene_manager.h"
 #include "platform/ui/text.h"
 #include "services/services_fixture.h"
+#include "services/services_settings.h"
 
 namespace sf {
 namespace {
@@ -205,6 +208,39 @@ TEST_F(PrivacyTest, PageButtonsOpenTheAddressesOfTheSettingsAndTheDataFolderOver
     p.ButtonEngineAdsPrivacyPolicy();  // no address in the settings: nothing opens
     EXPECT_EQ(Application::lastOpenedURL(), "https://developer.yahoo.com/flurry/end-user-opt-out/");
     EXPECT_TRUE(log->Contains("no address is set for the privacy page 'engineAds'"));
+}
+
+// The settings are read each time a service needs them: a broken override is told once, not on
+// every read, and told again once it changes and is still broken.
+TEST_F(PrivacyTest, ABrokenSettingsOverrideIsToldOncePerVersionOfTheFile) {
+    const std::string file = dataDir + "/Services.json";
+    const std::string listUrl = ServicesSettings::Load().moreAppsListUrl;
+    struct Case {
+        const char* text;
+        std::string warning;
+    };
+    const Case cases[] = {
+        {R"({"moreApps": )", "services settings " + file + " is not valid JSON and is ignored"},
+        {R"([1, 2])", "services settings " + file + " is not a JSON object and is ignored"},
+        {R"({"moreApps": {"listUrl": 5}})",
+         fmt::format("services settings {}: moreApps.listUrl has the wrong type; the default is "
+                     "kept",
+                     file)},
+        {R"({"moreApps": {"listUrl": 6}})",
+         fmt::format("services settings {}: moreApps.listUrl has the wrong type; the default is "
+                     "kept",
+                     file)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const size_t before = log->Count(c.warning);
+        WriteFile("Services.json", c.text);
+        for (int i = 0; i < 3; ++i) {
+            const ServicesSettings s = ServicesSettings::Load();
+            EXPECT_EQ(s.moreAppsListUrl, listUrl);
+        }
+        EXPECT_EQ(log->Count(c.warning) - before, 1u);
+    }
 }
 
 }  // namespace

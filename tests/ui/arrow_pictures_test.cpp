@@ -38,7 +38,8 @@ Way PointsTo(const Sprite& s) {
     // Across the arrow both edges are the head's corners; along it, the tip against the shaft.
     const int left = columnCount(x0), right = columnCount(x1);
     const int top = rowCount(y0), bottom = rowCount(y1);
-    if (std::abs(left - right) >= std::abs(top - bottom)) return left < right ? Way::Left : Way::Right;
+    if (std::abs(left - right) >= std::abs(top - bottom))
+        return left < right ? Way::Left : Way::Right;
     return top < bottom ? Way::Up : Way::Down;  // top row first
 }
 
