@@ -13,8 +13,8 @@ SF_REGISTER(ResultPanels);
 namespace {
 
 int Standing(const UnitList& units) {
-    return static_cast<int>(std::count_if(units.begin(), units.end(),
-                                          [](const Ref<Object>& u) { return bool(u); }));
+    return static_cast<int>(
+        std::count_if(units.begin(), units.end(), [](const Ref<Object>& u) { return bool(u); }));
 }
 
 std::string Count(int n, const char* one, const char* many) {
@@ -36,12 +36,14 @@ void ResultPanels::Update() {
     if (won && won->activeSelf()) {
         if (Text* t = _victoryLevel.get()) t->text = "LEVEL " + std::to_string(level_) + " WON";
         if (Text* t = _victoryUnits.get())
-            t->text = Count(Standing(GameModel::PlayerTroops), "stickman", "stickmen") + " left standing";
+            t->text =
+                Count(Standing(GameModel::PlayerTroops), "stickman", "stickmen") + " left standing";
         filled_ = true;
     } else if (lost && lost->activeSelf()) {
         if (Text* t = _defeatLevel.get()) t->text = "LEVEL " + std::to_string(level_);
         if (Text* t = _defeatUnits.get())
-            t->text = Count(Standing(GameModel::EnemyTroops), "enemy", "enemies") + " left - try again";
+            t->text =
+                Count(Standing(GameModel::EnemyTroops), "enemy", "enemies") + " left - try again";
         filled_ = true;
     }
 }

@@ -18,11 +18,11 @@ class Object;
 class CameraFraming : public Component {
     SF_COMPONENT(CameraFraming)
   public:
-    Ref<Object> _rig;                     // the object the swipe camera moves
-    glm::vec3 _setupPosition{0.0f};       // world
-    glm::vec3 _setupRotation{0.0f};       // world, degrees
+    Ref<Object> _rig;                // the object the swipe camera moves
+    glm::vec3 _setupPosition{0.0f};  // world
+    glm::vec3 _setupRotation{0.0f};  // world, degrees
     float _setupFieldOfView = 50.0f;
-    float _battleRigX = 0.0f;             // where the rig goes when the fight begins
+    float _battleRigX = 0.0f;  // where the rig goes when the fight begins
     float _glideSeconds = 1.5f;
 
     void Start() override;

@@ -9,7 +9,6 @@
 #include "battle/character_manager.h"
 #include "battle/game_controller.h"
 #include "battle/game_factory.h"
-#include "ui/formation_buttons_visuals.h"
 #include "frontend/game_scene_fixture.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
+#include "ui/formation_buttons_visuals.h"
 
 namespace sf {
 namespace {
@@ -28,7 +28,8 @@ using test::Pixel;
 // Open ground left of the grid in the set-up view: where the ray through that screen point
 // meets the ground.
 glm::vec3 OpenGround() {
-    const Ray ray = Camera::main()->ScreenPointToRay({Screen::width * 0.3f, Screen::height * 0.42f, 0});
+    const Ray ray =
+        Camera::main()->ScreenPointToRay({Screen::width * 0.3f, Screen::height * 0.42f, 0});
     return ray.origin + ray.direction * (-ray.origin.y / ray.direction.y);
 }
 
@@ -126,7 +127,8 @@ TEST_F(BattleRenderTest, AFallenUnitLiesOnTheGroundAMomentAndFadesBeforeItGoes) 
     const glm::vec2 feet = OnScreen(spot_), head = OnScreen(spot_ + glm::vec3(0, height, 0));
     const float tall = head.y - feet.y;
     ASSERT_GT(tall, 20.0f);
-    const glm::vec2 lo = feet - glm::vec2(2 * tall, tall), hi = feet + glm::vec2(2 * tall, 1.5f * tall);
+    const glm::vec2 lo = feet - glm::vec2(2 * tall, tall),
+                    hi = feet + glm::vec2(2 * tall, 1.5f * tall);
 
     Wound(*unit, 0.0f);
     Step();
@@ -183,7 +185,7 @@ TEST_F(BattleRenderTest, RedrawingOnlyWhereAUnitMovedGivesTheWholeFrame) {
     // copy of the knight would be hundreds of pixels.
     const Changed diff = Compare(*kept, *whole, {0, 0}, {Screen::width, Screen::height});
     EXPECT_LT(diff.count, 100) << "from " << diff.lo.x << "," << diff.lo.y << " to " << diff.hi.x
-                              << "," << diff.hi.y;
+                               << "," << diff.hi.y;
 }
 
 TEST_F(BattleRenderTest, TheGroundTintMultipliesItsPictureAndWhiteLeavesThePictureAsItIs) {
@@ -238,8 +240,9 @@ TEST_F(BattleRenderTest, BothArmiesFrontsAreInTheFrameFiveSecondsIntoTheFight) {
         Object* best = nullptr;
         for (const Ref<Object>& u : units)
             if (Object* o = u.get())
-                if (!best || (highest ? o->transform().position().x > best->transform().position().x
-                                      : o->transform().position().x < best->transform().position().x))
+                if (!best ||
+                    (highest ? o->transform().position().x > best->transform().position().x
+                             : o->transform().position().x < best->transform().position().x))
                     best = o;
         return best;
     };
@@ -248,7 +251,7 @@ TEST_F(BattleRenderTest, BothArmiesFrontsAreInTheFrameFiveSecondsIntoTheFight) {
     ASSERT_TRUE(ours && theirs);
     for (Object* unit : {ours, theirs}) {
         const glm::vec3 p = Camera::main()->WorldToScreenPoint(unit->transform().position() +
-                                                                glm::vec3(0, 1.5f, 0));
+                                                               glm::vec3(0, 1.5f, 0));
         EXPECT_GT(p.z, 0.0f);
         EXPECT_GE(p.x, 0.0f) << unit->name();
         EXPECT_LE(p.x, Screen::width) << unit->name();

@@ -64,7 +64,8 @@ CLI::App* AddBenchRenderCommand(CLI::App& app, BenchRenderOptions& o) {
         ->capture_default_str();
     cmd->add_flag("--still", o.still, "draw the battle scene's set-up screen instead");
     cmd->add_option("--screenshot", o.screenshot, "write the last frame to this PNG file");
-    cmd->add_option("--quality", o.quality, "graphics quality level (0 lowest); default: the game's")
+    cmd->add_option("--quality", o.quality,
+                    "graphics quality level (0 lowest); default: the game's")
         ->check(CLI::Range(0, static_cast<int>(std::size(kQualityLevels)) - 1));
     return cmd;
 }
@@ -137,8 +138,7 @@ int RunBenchRender(const BenchRenderOptions& o) {
         "{\"units\":%d,\"size\":\"%dx%d\",\"frames\":%d,\"still\":%s,\"quality\":%d,"
         "\"fps\":%.1f,\"sim_ms\":%.3f,\"draw_ms\":%.3f,\"copied_frames\":%d}\n",
         o.still ? 0 : 2 * o.units, width, height, o.frames, o.still ? "true" : "false",
-        QualitySettings::GetQualityLevel(),
-        1000.0 / (simMs + drawMs), simMs, drawMs, copied);
+        QualitySettings::GetQualityLevel(), 1000.0 / (simMs + drawMs), simMs, drawMs, copied);
     int status = 0;
     if (!o.screenshot.empty()) {
         if (!WritePng(*surface, o.screenshot, err)) {

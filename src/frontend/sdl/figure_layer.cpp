@@ -6,16 +6,16 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "frontend/sdl/scene_parts.h"
 #include "platform/anim/animator.h"
 #include "platform/core/object.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
+#include "platform/particles/particle_system.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/quality_settings.h"
 #include "platform/render/render_settings.h"
-#include "platform/particles/particle_system.h"
 #include "platform/ui/slider.h"
-#include "frontend/sdl/scene_parts.h"
 
 namespace sf {
 namespace {
@@ -29,8 +29,8 @@ uint64_t MixWords(uint64_t h, const void* data, size_t bytes) {
 }
 
 glm::mat4 LocalMatrix(const Transform& t) {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), t.localPosition()) *
-                  glm::mat4_cast(t.localRotation());
+    glm::mat4 m =
+        glm::translate(glm::mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation());
     return glm::scale(m, t.localScale());
 }
 
@@ -87,9 +87,8 @@ void FigureLayer::CollectUnder(Figure& f, Object& o, const glm::mat4& toFigure, 
             part.mesh = mr->mesh;
             part.size = mr->size;
             part.color = mr->material.color;
-            part.local = mr->center == glm::vec3(0.0f)
-                             ? toFigure
-                             : glm::translate(toFigure, mr->center);
+            part.local =
+                mr->center == glm::vec3(0.0f) ? toFigure : glm::translate(toFigure, mr->center);
             part.limb = LimbOf(glm::vec3(part.local[3]));
             f.shape = MixWords(f.shape, &part.mesh, sizeof part.mesh);
             f.shape = MixWords(f.shape, &part.size, sizeof part.size);
@@ -120,8 +119,9 @@ void FigureLayer::Finish(SDL_Renderer* r, const RenderView& view, const Lighting
                          std::vector<glm::vec4>& shadows) {
     mirrored_ = glm::dot(glm::cross(glm::vec3(0, 1, 0), view.forward), view.right) < 0.0f;
     heading_ = std::round(glm::degrees(std::atan2(view.forward.x, view.forward.z)));
-    lightKey_ = light.key ^ (mirrored_ ? 0x5bd1e995ull : 0ull) ^
-                static_cast<uint64_t>(static_cast<int64_t>(heading_) + 1000) * 0x9E3779B97F4A7C15ull;
+    lightKey_ =
+        light.key ^ (mirrored_ ? 0x5bd1e995ull : 0ull) ^
+        static_cast<uint64_t>(static_cast<int64_t>(heading_) + 1000) * 0x9E3779B97F4A7C15ull;
     for (auto it = figures_.begin(); it != figures_.end();) {
         Figure& f = it->second;
         if (f.seenFrame == frame_) {
@@ -138,14 +138,15 @@ void FigureLayer::Finish(SDL_Renderer* r, const RenderView& view, const Lighting
     }
     for (Figure* f : seen_)
         if (!f->parts.empty()) Place(r, view, light, *f, shadows);
-    ghosts_.erase(std::remove_if(ghosts_.begin(), ghosts_.end(),
-                                 [](const Figure& g) { return Time::time - g.fellAt > kGoneAfter; }),
-                  ghosts_.end());
+    ghosts_.erase(
+        std::remove_if(ghosts_.begin(), ghosts_.end(),
+                       [](const Figure& g) { return Time::time - g.fellAt > kGoneAfter; }),
+        ghosts_.end());
     for (Figure& g : ghosts_) Place(r, view, light, g, shadows);
 }
 
-void FigureLayer::Place(SDL_Renderer* r, const RenderView& view, const Lighting& light,
-                        Figure& f, std::vector<glm::vec4>& shadows) {
+void FigureLayer::Place(SDL_Renderer* r, const RenderView& view, const Lighting& light, Figure& f,
+                        std::vector<glm::vec4>& shadows) {
     const float size = std::max({f.scale.x, f.scale.y, f.scale.z});
     const glm::vec3 centre = f.position + glm::vec3(0.0f, 0.9f * f.scale.y, 0.0f);
     if (view.Outside(centre, 1.8f * size)) return;

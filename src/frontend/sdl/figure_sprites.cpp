@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "frontend/sdl/sdl_color.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -17,16 +18,12 @@ constexpr float kYawStep = 22.5f;        // degrees of turn against the line of 
 constexpr float kElevationStep = 10.0f;  // degrees
 constexpr float kScaleSteps = 10.0f;     // sizes per doubling: close enough to copy unscaled
 constexpr float kMaxPixelsPerUnit = 256.0f;
-constexpr int kFrames = 8;              // pose frames per loop
+constexpr int kFrames = 8;  // pose frames per loop
 constexpr int kFallFrames = 8;
 constexpr int kFallPose = 1000;
 constexpr size_t kPixelBudget = 16u << 20;  // 64 MB of pictures
 constexpr size_t kSpriteBudget = 40000;
 constexpr int kMaxRaster = 2048;
-
-Uint8 Byte(float v) {
-    return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
-}
 
 int StateCode(std::string_view s) {
     if (s == "Running") return 1;
@@ -80,8 +77,8 @@ FigureLook LookOf(uint64_t shape, uint64_t light, const FigureStance& s) {
     const float flat = std::sqrt(d.x * d.x + d.z * d.z);
     const float azimuth = flat > 1e-6f ? glm::degrees(std::atan2(d.x, d.z)) : 0.0f;
     const int yawSteps = static_cast<int>(360.0f / kYawStep);
-    k.yaw = static_cast<int16_t>(((Bucket(s.yawDegrees - azimuth, kYawStep) % yawSteps) + yawSteps) %
-                                 yawSteps);
+    k.yaw = static_cast<int16_t>(
+        ((Bucket(s.yawDegrees - azimuth, kYawStep) % yawSteps) + yawSteps) % yawSteps);
     k.elevation = Bucket(glm::degrees(std::atan2(-d.y, flat)), kElevationStep);
     const float ppu = std::clamp(s.pixelsPerUnit, 0.05f, kMaxPixelsPerUnit);
     k.scale = static_cast<int16_t>(std::lround(std::log2(ppu) * kScaleSteps));
@@ -118,7 +115,8 @@ const FigureSprite* FigureSprites::Get(SDL_Renderer* target, const FigureLook& l
     auto found = sprites_.find(look);
     if (found == sprites_.end()) {
         FigureSprite sprite;
-        Raster(look, parts, figureScale, light, mirrored, heading, sprite);  // an empty look is kept too
+        Raster(look, parts, figureScale, light, mirrored, heading,
+               sprite);  // an empty look is kept too
         found = sprites_.emplace(look, sprite).first;
         pixels_ += static_cast<size_t>(sprite.w) * sprite.h;
         ++drawn_;
@@ -157,8 +155,8 @@ bool FigureSprites::EnsureScratch(int w, int h) {
 }
 
 bool FigureSprites::Raster(const FigureLook& look, const std::vector<FigurePart>& parts,
-                           const glm::vec3& figureScale, const Lighting& light,
-                           bool mirrored, float heading, FigureSprite& out) {
+                           const glm::vec3& figureScale, const Lighting& light, bool mirrored,
+                           float heading, FigureSprite& out) {
     // Seen along +z, tilted down by the elevation; the light turned to match.
     const float el = glm::radians(look.elevation * kElevationStep);
     const glm::vec3 f(0.0f, -std::sin(el), std::cos(el));
@@ -245,8 +243,8 @@ bool FigureSprites::Raster(const FigureLook& look, const std::vector<FigurePart>
     vertices_.clear();
     for (const Tri& t : tris_)
         for (const SDL_Vertex& v : t.v)
-            vertices_.push_back({{v.position.x - n * origin.x, v.position.y - n * origin.y},
-                                 v.color, v.tex_coord});
+            vertices_.push_back(
+                {{v.position.x - n * origin.x, v.position.y - n * origin.y}, v.color, v.tex_coord});
     const SDL_Rect area{0, 0, n * w, n * h};
     SDL_FillRect(scratch_, &area, 0);
     SDL_SetRenderDrawBlendMode(raster_, SDL_BLENDMODE_BLEND);

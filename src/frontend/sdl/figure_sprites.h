@@ -2,8 +2,8 @@
 // Figures (objects with an animator: the units) are drawn as pictures. Each look of a figure
 // — its parts, pose frame, turn, the angle it is seen from, its size on screen, the light, a
 // hit flash — is rasterised once (with anti-aliasing at twice the size and averaged down so
-// its edges are smooth) and kept; a battle of a thousand figures then costs one picture copy per figure.
-// Looks are quantised coarsely enough that a marching army shares a few hundred pictures,
+// its edges are smooth) and kept; a battle of a thousand figures then costs one picture copy per
+// figure. Looks are quantised coarsely enough that a marching army shares a few hundred pictures,
 // and the least recently used are dropped beyond a budget.
 //
 // Pictures are drawn on the CPU (a software renderer of our own) and uploaded to whichever
@@ -31,9 +31,9 @@ struct FigurePart {
 
 // Everything a figure's picture depends on, each quantised.
 struct FigureLook {
-    uint64_t shape = 0;  // the parts
-    uint64_t light = 0;  // the lighting and fog settings
-    int32_t pose = 0;    // state and frame, or a frame of falling down
+    uint64_t shape = 0;     // the parts
+    uint64_t light = 0;     // the lighting and fog settings
+    int32_t pose = 0;       // state and frame, or a frame of falling down
     int16_t yaw = 0;        // against the line of sight
     int16_t elevation = 0;  // of the line of sight
     int16_t scale = 0;
@@ -48,15 +48,15 @@ struct FigureLookHash {
 
 // How one figure stands and is seen this frame, before quantising.
 struct FigureStance {
-    float yawDegrees = 0.0f;         // the figure's turn about the vertical
-    glm::vec3 fromEye{0, 0, 1};      // unit direction from the eye to the figure
-    float pixelsPerUnit = 1.0f;      // at the figure's depth
-    std::string_view state;          // animator state, "" for none
-    float cycle = 0.0f;              // 0..1 in the state's loop (breathing phase included)
-    float fallen = -1.0f;            // < 0 standing; 0..1 falling down; 1 lying
-    float flash = 0.0f;              // 0..1
+    float yawDegrees = 0.0f;     // the figure's turn about the vertical
+    glm::vec3 fromEye{0, 0, 1};  // unit direction from the eye to the figure
+    float pixelsPerUnit = 1.0f;  // at the figure's depth
+    std::string_view state;      // animator state, "" for none
+    float cycle = 0.0f;          // 0..1 in the state's loop (breathing phase included)
+    float fallen = -1.0f;        // < 0 standing; 0..1 falling down; 1 lying
+    float flash = 0.0f;          // 0..1
     float fogVisibility = 1.0f;
-    bool smooth = true;              // anti-aliased edges
+    bool smooth = true;  // anti-aliased edges
 };
 
 FigureLook LookOf(uint64_t shape, uint64_t light, const FigureStance& s);
@@ -91,8 +91,8 @@ class FigureSprites {
 
   private:
     bool Raster(const FigureLook& look, const std::vector<FigurePart>& parts,
-                const glm::vec3& figureScale, const Lighting& light, bool mirrored,
-                float heading, FigureSprite& out);
+                const glm::vec3& figureScale, const Lighting& light, bool mirrored, float heading,
+                FigureSprite& out);
     bool EnsureScratch(int w, int h);
 
     SDL_Renderer* owner_ = nullptr;

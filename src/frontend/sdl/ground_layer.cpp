@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "frontend/sdl/sdl_color.h"
 
 #include "frontend/sdl/shape_mesh.h"
 #include "platform/render/render_settings.h"
@@ -12,14 +13,6 @@ namespace {
 
 constexpr float kMaxGroundEdge = 10.0f;
 constexpr float kGroundNear = 2.0f;
-
-Uint8 Byte(float v) {
-    return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
-}
-
-SDL_Color ToSdl(const glm::vec3& c) {
-    return {Byte(c.r), Byte(c.g), Byte(c.b), 255};
-}
 
 struct Corner {
     glm::vec3 p;  // camera space
@@ -48,7 +41,9 @@ std::vector<uint8_t> HalfSize(const std::vector<uint8_t>& px, int w, int h) {
     for (int y = 0; y < h / 2; ++y)
         for (int x = 0; x < w / 2; ++x)
             for (int c = 0; c < 4; ++c) {
-                auto at = [&](int xx, int yy) { return px[(static_cast<size_t>(yy) * w + xx) * 4 + c]; };
+                auto at = [&](int xx, int yy) {
+                    return px[(static_cast<size_t>(yy) * w + xx) * 4 + c];
+                };
                 const int sum = at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) +
                                 at(2 * x + 1, 2 * y + 1);
                 out[(static_cast<size_t>(y) * (w / 2) + x) * 4 + c] = static_cast<uint8_t>(sum / 4);
@@ -187,7 +182,8 @@ void GroundLayer::Sky(SDL_Renderer* r, const RenderView& view, const glm::vec4& 
     if (hy > 0) quad(0, hy, colorAt(0), colorAt(hy));
     if (hy < H) quad(hy, H, ToSdl(horizon), ToSdl(horizon));
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_RenderGeometry(r, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
+    SDL_RenderGeometry(r, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), nullptr,
+                       0);
 }
 
 void GroundLayer::Textured(SDL_Renderer* r, const RenderView& view, const FlatShape& f,
@@ -221,9 +217,9 @@ void GroundLayer::Textured(SDL_Renderer* r, const RenderView& view, const FlatSh
         const SDL_Color bottom = ToSdl(mean);
         const float hy = std::clamp(HorizonY(view), 0.0f, view.height);
         const float W = view.width, H = view.height;
-        const SDL_Vertex q[6] = {{{0, hy}, top, {0, 0}},    {{W, hy}, top, {0, 0}},
-                                 {{W, H}, bottom, {0, 0}},  {{0, hy}, top, {0, 0}},
-                                 {{W, H}, bottom, {0, 0}},  {{0, H}, bottom, {0, 0}}};
+        const SDL_Vertex q[6] = {{{0, hy}, top, {0, 0}},   {{W, hy}, top, {0, 0}},
+                                 {{W, H}, bottom, {0, 0}}, {{0, hy}, top, {0, 0}},
+                                 {{W, H}, bottom, {0, 0}}, {{0, H}, bottom, {0, 0}}};
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
         if (hy < H) SDL_RenderGeometry(r, nullptr, q, 6, nullptr, 0);
     }
@@ -235,7 +231,8 @@ void GroundLayer::Textured(SDL_Renderer* r, const RenderView& view, const FlatSh
             const float x0 = -halfX + i * stepX, z0 = -halfZ + j * stepZ;
             const float x1 = std::min(halfX, x0 + stepX), z1 = std::min(halfZ, z0 + stepZ);
             const float u1 = (x1 - x0) / stepX, v1 = (z1 - z0) / stepZ;
-            const glm::vec3 middle = glm::vec3(f.model * glm::vec4((x0 + x1) * 0.5f, top, (z0 + z1) * 0.5f, 1));
+            const glm::vec3 middle =
+                glm::vec3(f.model * glm::vec4((x0 + x1) * 0.5f, top, (z0 + z1) * 0.5f, 1));
             if (view.Outside(middle, tileRadius)) continue;
             // The level whose size is nearest above the tile's size on screen.
             const float depth = std::max(view.nearZ, view.Depth(middle));
@@ -245,7 +242,8 @@ void GroundLayer::Textured(SDL_Renderer* r, const RenderView& view, const FlatSh
             // Near tiles are cut smaller: the software rasteriser's fixed-point sums overflow
             // on triangles a few thousand pixels across and then read past the picture.
             const float nearest = std::max(kGroundNear, depth - tileRadius);
-            const int cuts = std::clamp(static_cast<int>(std::ceil(view.PixelsAt(tile, nearest) / 512.0f)), 1, 16);
+            const int cuts = std::clamp(
+                static_cast<int>(std::ceil(view.PixelsAt(tile, nearest) / 512.0f)), 1, 16);
             // A texel and a half in from the edges, where a pixel's centre may fall a little
             // outside its triangle; SDL also refuses a batch over a coordinate outside [0, 1].
             const float inset = 1.5f / static_cast<float>(std::max(1, texW >> level));
@@ -253,9 +251,12 @@ void GroundLayer::Textured(SDL_Renderer* r, const RenderView& view, const FlatSh
                 for (int b = 0; b < cuts; ++b) {
                     const float ua = u1 * a / cuts, ub = u1 * (a + 1) / cuts;
                     const float va = v1 * b / cuts, vb = v1 * (b + 1) / cuts;
-                    const float xa = x0 + (x1 - x0) * a / cuts, xb = x0 + (x1 - x0) * (a + 1) / cuts;
-                    const float za = z0 + (z1 - z0) * b / cuts, zb = z0 + (z1 - z0) * (b + 1) / cuts;
-                    const glm::vec3 local[4] = {{xa, top, za}, {xb, top, za}, {xb, top, zb}, {xa, top, zb}};
+                    const float xa = x0 + (x1 - x0) * a / cuts,
+                                xb = x0 + (x1 - x0) * (a + 1) / cuts;
+                    const float za = z0 + (z1 - z0) * b / cuts,
+                                zb = z0 + (z1 - z0) * (b + 1) / cuts;
+                    const glm::vec3 local[4] = {
+                        {xa, top, za}, {xb, top, za}, {xb, top, zb}, {xa, top, zb}};
                     const glm::vec2 uv[4] = {{ua, va}, {ub, va}, {ub, vb}, {ua, vb}};
                     Corner in[4], clipped[8];
                     for (int k = 0; k < 4; ++k)
@@ -266,19 +267,24 @@ void GroundLayer::Textured(SDL_Renderer* r, const RenderView& view, const FlatSh
                     // over afterwards.
                     SDL_Vertex v[8], mist[8];
                     for (int k = 0; k < n; ++k) {
-                        v[k] = ProjectCorner(view, clipped[k].p, color,
-                                             glm::clamp(clipped[k].uv, glm::vec2(inset), glm::vec2(1.0f - inset)),
-                                             false);
-                        const float fog = RenderSettings::fog
-                                              ? 1.0f - RenderSettings::FogVisibility(glm::length(clipped[k].p))
-                                              : 0.0f;
+                        v[k] = ProjectCorner(
+                            view, clipped[k].p, color,
+                            glm::clamp(clipped[k].uv, glm::vec2(inset), glm::vec2(1.0f - inset)),
+                            false);
+                        const float fog =
+                            RenderSettings::fog
+                                ? 1.0f - RenderSettings::FogVisibility(glm::length(clipped[k].p))
+                                : 0.0f;
                         mist[k] = {v[k].position, fogColor, {0, 0}};
-                        mist[k].color.a = static_cast<Uint8>(std::clamp(fog, 0.0f, 1.0f) * 255.0f + 0.5f);
+                        mist[k].color.a =
+                            static_cast<Uint8>(std::clamp(fog, 0.0f, 1.0f) * 255.0f + 0.5f);
                     }
                     for (int k = 1; k + 1 < n; ++k) {
-                        for (const SDL_Vertex& c : {v[0], v[k], v[k + 1]}) byLevel[level].push_back(c);
+                        for (const SDL_Vertex& c : {v[0], v[k], v[k + 1]})
+                            byLevel[level].push_back(c);
                         if (mist[0].color.a || mist[k].color.a || mist[k + 1].color.a)
-                            for (const SDL_Vertex& c : {mist[0], mist[k], mist[k + 1]}) fogged.push_back(c);
+                            for (const SDL_Vertex& c : {mist[0], mist[k], mist[k + 1]})
+                                fogged.push_back(c);
                     }
                 }
         }

@@ -1,6 +1,7 @@
 #include "frontend/sdl/health_bars.h"
 
 #include <algorithm>
+#include "frontend/sdl/sdl_color.h"
 
 #include "platform/core/object.h"
 #include "platform/core/transform.h"
@@ -11,14 +12,6 @@
 
 namespace sf {
 namespace {
-
-Uint8 Byte(float v) {
-    return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
-}
-
-SDL_Color ToSdl(const Color& c) {
-    return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
-}
 
 // The first enabled image on the object or under it (the slider's background).
 const Image* BackgroundOf(const Object& slider, const Object* fill) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "frontend/sdl/sdl_color.h"
 
 #include "frontend/sdl/shape_mesh.h"
 #include "platform/render/render_settings.h"
@@ -12,10 +13,6 @@ namespace {
 constexpr float kMaxEdge = 2.5f;
 constexpr float kStickBelowPixels = 4.5f;
 constexpr float kBallBelowPixels = 5.0f;
-
-Uint8 Byte(float v) {
-    return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
-}
 
 glm::vec3 Column(const glm::mat4& m, int i) {
     return glm::vec3(m[i]);

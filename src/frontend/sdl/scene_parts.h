@@ -85,7 +85,7 @@ struct ScenePart {
     std::vector<WorldTriangle> triangles;
     uint64_t projectedFor = 0;
     std::vector<ScreenTriangle> screen;
-    ScreenBox box;  // of `screen`
+    ScreenBox box;      // of `screen`
     bool moved = true;  // rebuilt this frame
 };
 

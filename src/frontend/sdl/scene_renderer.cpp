@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include "frontend/sdl/sdl_color.h"
 
 #include "frontend/sdl/unit_pose.h"
 #include "platform/anim/animator.h"
@@ -16,7 +17,6 @@
 #include "platform/render/quality_settings.h"
 #include "platform/render/render_settings.h"
 #include "platform/ui/slider.h"
-#include "platform/anim/animator.h"
 
 namespace sf {
 namespace {
@@ -25,10 +25,6 @@ constexpr uint32_t kTransient = 0xFFFFFFFFu;
 constexpr uint32_t kFigure = 0xFFFFFFFEu;
 constexpr float kFlashSeconds = 0.16f;
 constexpr float kShadowAlpha = 0.42f;
-
-Uint8 Byte(float v) {
-    return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
-}
 
 uint64_t Mix(uint64_t h, const void* data, size_t bytes) {
     const auto* p = static_cast<const unsigned char*>(data);
@@ -177,8 +173,8 @@ ScreenBox SceneRenderer::VolatileBox(const RenderView& view) const {
     return box;
 }
 
-void SceneRenderer::DrawLayers(SDL_Renderer* r, const RenderView& view,
-                               const glm::vec4& background, const ScreenBox* region) {
+void SceneRenderer::DrawLayers(SDL_Renderer* r, const RenderView& view, const glm::vec4& background,
+                               const ScreenBox* region) {
     ground_.Draw(r, view, lighting_, background, flats_, flatsKey_);
     stats_.groundRedrawn = ground_.redrawnLastFrame();
     Shadows(r, view);
@@ -248,9 +244,12 @@ void SceneRenderer::Visit(Object& o, const RenderView& view, uint32_t mask) {
     Slider* slider = nullptr;
     const Animator* animator = nullptr;
     for (const auto& c : o.components()) {
-        if (auto* m = Exactly<MeshRenderer>(c.get())) mr = mr ? mr : m;
-        else if (auto* s = Exactly<Slider>(c.get())) slider = slider ? slider : s;
-        else if (auto* a = Exactly<Animator>(c.get())) animator = animator ? animator : a;
+        if (auto* m = Exactly<MeshRenderer>(c.get()))
+            mr = mr ? mr : m;
+        else if (auto* s = Exactly<Slider>(c.get()))
+            slider = slider ? slider : s;
+        else if (auto* a = Exactly<Animator>(c.get()))
+            animator = animator ? animator : a;
         else if (auto* e = Exactly<ParticleSystem>(c.get()); e && e->enabled())
             effects_.push_back(e);
     }
@@ -307,9 +306,9 @@ void SceneRenderer::AddShape(MeshRenderer& mr, const RenderView& view) {
 
 void SceneRenderer::UpdatePart(ScenePart& p, const MeshRenderer& mr, const glm::mat4& model,
                                const glm::vec4& color, const RenderView& view) {
-    const glm::vec3 worldSize = mr.size * glm::vec3(glm::length(glm::vec3(model[0])),
-                                                    glm::length(glm::vec3(model[1])),
-                                                    glm::length(glm::vec3(model[2])));
+    const glm::vec3 worldSize =
+        mr.size * glm::vec3(glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                            glm::length(glm::vec3(model[2])));
     const glm::vec3 centre = glm::vec3(model[3]);
     const float radius = 0.5f * glm::length(worldSize) + 1e-3f;
     if (view.Outside(centre, radius)) {
@@ -328,9 +327,8 @@ void SceneRenderer::UpdatePart(ScenePart& p, const MeshRenderer& mr, const glm::
         !SameMatrix(model, p.model) &&
         (std::memcmp(&model[0], &p.model[0], 3 * sizeof model[0]) != 0 ||
          view.PixelsAt(glm::length(glm::vec3(model[3]) - glm::vec3(p.model[3])), depth) >= 0.5f);
-    const bool changed = slidAPixel || color != p.color || mr.mesh != p.mesh ||
-                         mr.size != p.size || detail != p.detail ||
-                         (detail == 0 && p.projectedFor != view.key);
+    const bool changed = slidAPixel || color != p.color || mr.mesh != p.mesh || mr.size != p.size ||
+                         detail != p.detail || (detail == 0 && p.projectedFor != view.key);
     p.moved = changed;
     if (changed) {
         dirty_.Add(p.box);  // where it was
@@ -420,7 +418,8 @@ void SceneRenderer::Order(const RenderView& view) {
             if (p.screen[k].corners) moving_.push_back({p.screen[k].depth, slot, k});
     }
     for (uint32_t k = 0; k < transient_.screen.size(); ++k)
-        if (transient_.screen[k].corners) moving_.push_back({transient_.screen[k].depth, kTransient, k});
+        if (transient_.screen[k].corners)
+            moving_.push_back({transient_.screen[k].depth, kTransient, k});
     const auto& drawn = figures_.drawn();
     for (uint32_t k = 0; k < drawn.size(); ++k) moving_.push_back({drawn[k].depth, kFigure, k});
     std::sort(moving_.begin(), moving_.end(), farFirst);
@@ -437,7 +436,8 @@ void SceneRenderer::Emit(SDL_Renderer* r, const ScreenBox* region) {
     auto flush = [&] {
         if (vertices_.empty()) return;
         SDL_SetRenderDrawBlendMode(r, translucent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-        SDL_RenderGeometry(r, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
+        SDL_RenderGeometry(r, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
+                           nullptr, 0);
         vertices_.clear();
     };
     for (const Key& k : order_) {
@@ -495,7 +495,8 @@ void SceneRenderer::Shadows(SDL_Renderer* r, const RenderView& view) {
     }
     if (vertices_.empty()) return;
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(r, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
+    SDL_RenderGeometry(r, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), nullptr,
+                       0);
     vertices_.clear();
 }
 

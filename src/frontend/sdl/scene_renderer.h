@@ -37,9 +37,9 @@ class SceneRenderer {
     SceneRenderer& operator=(const SceneRenderer&) = delete;
     ~SceneRenderer() { ReleaseTextures(); }
     struct Stats {
-        size_t shapes = 0;    // mesh renderers seen
-        size_t drawn = 0;     // inside the view
-        size_t rebuilt = 0;   // whose triangles were rebuilt
+        size_t shapes = 0;   // mesh renderers seen
+        size_t drawn = 0;    // inside the view
+        size_t rebuilt = 0;  // whose triangles were rebuilt
         size_t triangles = 0;
         bool groundRedrawn = false;
         bool orderRebuilt = false;  // the still shapes were sorted again
@@ -100,8 +100,8 @@ class SceneRenderer {
     int sceneW_ = 0, sceneH_ = 0;
     bool sceneValid_ = false;
     uint64_t sceneView_ = 0;
-    ScreenBox dirty_;          // where kept shapes moved, appeared or went this frame
-    ScreenBox lastVolatile_;   // figures, effects, bars and shadows the frame before
+    ScreenBox dirty_;         // where kept shapes moved, appeared or went this frame
+    ScreenBox lastVolatile_;  // figures, effects, bars and shadows the frame before
 };
 
 }  // namespace sf

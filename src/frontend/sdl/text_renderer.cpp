@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "frontend/sdl/sdl_color.h"
 
 #include "platform/core/log.h"
 
@@ -19,10 +20,6 @@ const char* FontFile(FontStyle style) {
         default:
             return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     }
-}
-
-Uint8 Byte(float v) {
-    return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
 }  // namespace
@@ -103,7 +100,8 @@ bool TextRenderer::DrawLine(SDL_Renderer* renderer, const std::string& text, flo
                 SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
                 SDL_SetSurfaceColorMod(s, Byte(outline->r), Byte(outline->g), Byte(outline->b));
                 SDL_SetSurfaceAlphaMod(s, Byte(outline->a));
-                for (const auto& [ox, oy] : {std::pair{2 * dx, 0}, {0, 0}, {2 * dx, 2 * dy}, {0, 2 * dy}}) {
+                for (const auto& [ox, oy] :
+                     {std::pair{2 * dx, 0}, {0, 0}, {2 * dx, 2 * dy}, {0, 2 * dy}}) {
                     SDL_Rect at{ox, oy, s->w, s->h};
                     SDL_BlitSurface(s, nullptr, both, &at);
                 }

@@ -25,9 +25,9 @@ class TextRenderer {
               TextAnchor anchor, const SDL_FRect& box, const Color& color);
     // The same with an outline: four copies in `outline` shifted by ±distance under the text,
     // composed once into one picture per text and colours.
-    bool DrawOutlined(SDL_Renderer* renderer, const std::string& text, float size,
-                      FontStyle style, TextAnchor anchor, const SDL_FRect& box,
-                      const Color& color, const Color& outline, glm::vec2 distance);
+    bool DrawOutlined(SDL_Renderer* renderer, const std::string& text, float size, FontStyle style,
+                      TextAnchor anchor, const SDL_FRect& box, const Color& color,
+                      const Color& outline, glm::vec2 distance);
     // Drops textures not drawn since the previous call (once a frame).
     void EndFrame();
     // Before the renderer that drew them is destroyed.
@@ -45,8 +45,8 @@ class TextRenderer {
     // (packed) and the outline's offsets in pixels
     using Key = std::tuple<std::string, int, int, int, int, uint64_t, int, int>;
     bool DrawLine(SDL_Renderer* renderer, const std::string& text, float size, FontStyle style,
-                  TextAnchor anchor, const SDL_FRect& box, const Color& color,
-                  const Color* outline, glm::vec2 distance);
+                  TextAnchor anchor, const SDL_FRect& box, const Color& color, const Color* outline,
+                  glm::vec2 distance);
     std::map<std::pair<int, int>, TTF_Font*> fonts_;
     std::map<Key, Line> lines_;
     SDL_Renderer* owner_ = nullptr;

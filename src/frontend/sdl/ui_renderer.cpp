@@ -2,17 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include "frontend/sdl/sdl_color.h"
 
 namespace sf {
 namespace {
-
-Uint8 Byte(float v) {
-    return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
-}
-
-SDL_Color ToSdl(const Color& c) {
-    return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
-}
 
 SDL_FRect FromScreen(const Rect& r, int screenHeight) {
     return {r.x, static_cast<float>(screenHeight) - r.y - r.height, r.width, r.height};
@@ -66,8 +59,7 @@ SDL_Texture* UIRenderer::TextureOf(SDL_Renderer* r, const SpritePtr& sprite) {
 
 SDL_Texture* UIRenderer::SizedTextureOf(SDL_Renderer* r, const SpritePtr& sprite, int w, int h) {
     constexpr size_t kMostSizes = 512;
-    if (!sprite || !sprite->hasPixels() || w <= 0 || h <= 0 || w > 4096 || h > 4096)
-        return nullptr;
+    if (!sprite || !sprite->hasPixels() || w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
     if (owner_ != r) {
         ReleaseTextures();
         owner_ = r;
@@ -97,9 +89,11 @@ SDL_Texture* UIRenderer::SizedTextureOf(SDL_Renderer* r, const SpritePtr& sprite
                 for (int i = 0; i < tx; ++i) {
                     const float u = (x + (i + 0.5f) / tx) * sw / w - 0.5f;
                     const float v = (y + (j + 0.5f) / ty) * sh / h - 0.5f;
-                    const int x0 = static_cast<int>(std::floor(u)), y0 = static_cast<int>(std::floor(v));
+                    const int x0 = static_cast<int>(std::floor(u)),
+                              y0 = static_cast<int>(std::floor(v));
                     const float fx = u - x0, fy = v - y0;
-                    const float wts[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
+                    const float wts[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy,
+                                          fx * fy};
                     const int xs[4] = {x0, x0 + 1, x0, x0 + 1}, ys[4] = {y0, y0, y0 + 1, y0 + 1};
                     for (int k = 0; k < 4; ++k) {
                         const float a = texel(xs[k], ys[k], 3) * wts[k];
@@ -109,10 +103,12 @@ SDL_Texture* UIRenderer::SizedTextureOf(SDL_Renderer* r, const SpritePtr& sprite
                 }
             uint8_t* q = &out[(static_cast<size_t>(y) * w + x) * 4];
             for (int c = 0; c < 3; ++c)
-                q[c] = static_cast<uint8_t>(alpha > 0 ? std::clamp(sum[c] / alpha, 0.0f, 255.0f) : 0);
+                q[c] =
+                    static_cast<uint8_t>(alpha > 0 ? std::clamp(sum[c] / alpha, 0.0f, 255.0f) : 0);
             q[3] = static_cast<uint8_t>(std::clamp(alpha / (tx * ty), 0.0f, 255.0f) + 0.5f);
         }
-    SDL_Texture* tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    SDL_Texture* tex =
+        SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (tex) {
         SDL_UpdateTexture(tex, nullptr, out.data(), w * 4);
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
@@ -143,7 +139,8 @@ void UIRenderer::DrawPicture(SDL_Renderer* r, const SpritePtr& sprite, const SDL
         if (SDL_Texture* sized = SizedTextureOf(r, sprite, w, h)) {
             SDL_SetTextureColorMod(sized, Byte(color.r), Byte(color.g), Byte(color.b));
             SDL_SetTextureAlphaMod(sized, Byte(color.a));
-            const SDL_Rect at{static_cast<int>(std::lround(box.x)), static_cast<int>(std::lround(box.y)), w, h};
+            const SDL_Rect at{static_cast<int>(std::lround(box.x)),
+                              static_cast<int>(std::lround(box.y)), w, h};
             SDL_RenderCopy(r, sized, nullptr, &at);
             return;
         }
@@ -241,8 +238,8 @@ void UIRenderer::Draw(SDL_Renderer* r, int screenHeight) {
                 break;
             case UIDrawKind::Text:
                 if (item.outline)
-                    text_.DrawOutlined(r, item.text, item.fontSize, item.fontStyle,
-                                       item.alignment, box, item.color, item.outlineColor, d);
+                    text_.DrawOutlined(r, item.text, item.fontSize, item.fontStyle, item.alignment,
+                                       box, item.color, item.outlineColor, d);
                 else
                     text_.Draw(r, item.text, item.fontSize, item.fontStyle, item.alignment, box,
                                item.color);

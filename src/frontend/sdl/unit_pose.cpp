@@ -55,8 +55,7 @@ glm::mat4 PoseOf(Limb limb, const FigureMotion& m) {
         const float strike = std::pow(std::sin(kTau * 0.5f * cycle), 3.0f);
         switch (limb) {
             case Limb::ArmRight:
-                return About(hip, 10.0f * strike, x) *
-                       About(shoulder, 40.0f - 110.0f * strike, x);
+                return About(hip, 10.0f * strike, x) * About(shoulder, 40.0f - 110.0f * strike, x);
             case Limb::ArmLeft:
             case Limb::Body:
                 return About(hip, 10.0f * strike, x);
