@@ -1,9 +1,12 @@
 #include "platform/core/prefs.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -139,8 +142,10 @@ Opened OpenDatabase(const std::string& file, bool inMemory) {
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         std::error_code ec;
-        // An existing path SQLite cannot open at all (a folder, an unreadable file) is in the way.
-        bool inTheWay = (rc & 0xff) == SQLITE_CANTOPEN && fs::exists(file, ec);
+        // Something that is not a file where the store belongs is in the way. A store we may
+        // not read (permissions) is the player's and is left alone: see Attach.
+        bool inTheWay = (rc & 0xff) == SQLITE_CANTOPEN && fs::exists(file, ec) &&
+                        !fs::is_regular_file(file, ec);
         return Fail(store->db ? sqlite3_errmsg(store->db) : sqlite3_errstr(rc),
                     inTheWay || IsDamage(rc));
     }
@@ -227,8 +232,97 @@ bool SetAside(const std::string& file, const std::string& problem) {
     return true;
 }
 
+// Copies every row of the store at `file`, opened read-only, into the in-memory store.
+// False with `problem` when it cannot be read as a store of ours.
+bool CopyIntoMemory(const std::string& file, std::string& problem) {
+    sqlite3* db = nullptr;
+    // Immutable as a last resort: a WAL store in a folder we cannot write has no -shm file
+    // to open, and nobody else can be writing it there anyway.
+    std::string path;
+    for (char c : file) {
+        if (c == '%' || c == '?' || c == '#')
+            path += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+        else
+            path += c;
+    }
+    int rc = SQLITE_CANTOPEN;
+    for (const std::string& uri : {"file:" + path, "file:" + path + "?immutable=1"}) {
+        sqlite3_close(db);
+        db = nullptr;
+        rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc == SQLITE_OK)
+            rc = ForEachRow(db, "SELECT count(*) FROM prefs", [](sqlite3_stmt*) {});
+        if (rc == SQLITE_OK) break;
+    }
+    if (rc != SQLITE_OK) {
+        problem = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+        return false;
+    }
+    UseMemory();
+    sqlite3_stmt* put = g_store ? g_store->put : nullptr;
+    if (put)
+        rc = ForEachRow(db, "SELECT key, value FROM prefs", [&](sqlite3_stmt* row) {
+            sqlite3_bind_value(put, 1, sqlite3_column_value(row, 0));
+            sqlite3_bind_value(put, 2, sqlite3_column_value(row, 1));
+            sqlite3_step(put);
+            sqlite3_reset(put);
+            sqlite3_clear_bindings(put);
+        });
+    if (rc != SQLITE_OK) problem = sqlite3_errmsg(db);
+    sqlite3_close(db);
+    return rc == SQLITE_OK;
+}
+
+// Why the existing store at `file` may be read but not written, or empty when it may be
+// written (or is not there). Only permissions and read-only folders count: damage is found
+// by opening it.
+std::string WhyReadOnly(const std::string& file) {
+    if (::access(file.c_str(), F_OK) != 0) return {};
+    const std::string dir = fs::path(file).parent_path().string();
+    if (::access(file.c_str(), W_OK) != 0) return std::strerror(errno);
+    // The journal beside it must be created too.
+    if (::access(dir.empty() ? "." : dir.c_str(), W_OK) != 0)
+        return std::string("its folder: ") + std::strerror(errno);
+    return {};
+}
+
+// A store that exists but may not be written, or not even read, is left exactly as it is:
+// the run keeps its settings in memory, starting from what could be read.
+bool AttachReadOnly(const std::string& file) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return false;
+    std::string why;
+    if (::access(file.c_str(), R_OK) != 0) {
+        why = std::strerror(errno);
+        UseMemory();
+        Report(LogLevel::Error,
+               fmt::format("Preferences file {} cannot be read ({}); it is left as it is and "
+                           "progress will not be saved in this run",
+                           file, why));
+        return true;
+    }
+    why = WhyReadOnly(file);
+    if (why.empty()) return false;
+    std::string problem;
+    if (!CopyIntoMemory(file, problem)) {
+        UseMemory();
+        Report(LogLevel::Error,
+               fmt::format("Preferences file {} cannot be written ({}) nor read ({}); it is left "
+                           "as it is and progress will not be saved in this run",
+                           file, why, problem));
+        return true;
+    }
+    Report(LogLevel::Warning,
+           fmt::format("Preferences file {} cannot be written ({}); its settings are read, but "
+                       "progress will not be saved in this run",
+                       file, why));
+    return true;
+}
+
 // Opens the file, replacing it with a fresh store if it is damaged; falls back to memory.
 void Attach(const std::string& file) {
+    if (AttachReadOnly(file)) return;
     Opened opened = OpenDatabase(file, false);
     if (!opened.store && opened.damaged) {
         if (!SetAside(file, opened.problem)) return UseMemory();

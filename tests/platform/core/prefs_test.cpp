@@ -341,5 +341,66 @@ TEST_F(PlayerPrefsTest, UnusableFolderKeepsSettingsInMemoryForTheRun) {
     EXPECT_EQ(ReadBytes(blocked), "a file where the folder should be");
 }
 
+// Runs `check` in a child process that may not write the test's files: as nobody when the
+// tests run as root (root may write anything), else as ourselves after the caller's chmod.
+// The child's exit status is check's result.
+int AsAnotherUser(const std::function<int()>& check) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+        _exit(check());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
+}
+
+// A store the player may not write, or not even read, is theirs: it stays exactly as it is,
+// the run goes on in memory with one line saying progress will not be saved, and a store
+// that can be read still gives its saved level.
+TEST_F(PlayerPrefsTest, AStoreThatMayNotBeWrittenIsLeftAsItIsAndStillRead) {
+    PlayerPrefs::SetInt("level", 7);
+    PlayerPrefs::SetString("name", "ann");
+    PlayerPrefs::Close();
+    const std::string before = ReadBytes(file());
+    struct Case {
+        const char* what;
+        fs::perms filePerms, dirPerms;
+        int level;  // what the run reads
+        const char* line;
+    };
+    const fs::perms rw = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                         fs::perms::others_read;
+    const fs::perms rx = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                         fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    const Case cases[] = {
+        {"read-only folder", rw, rx, 7, "cannot be written"},
+        {"unreadable file", fs::perms::none, rx, 0, "cannot be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::permissions(file(), c.filePerms);
+        fs::permissions(dir_, c.dirPerms);
+        const int result = AsAnotherUser([&] {
+            ScopedLogCapture log;
+            PlayerPrefs::Open(dir_);
+            if (PlayerPrefs::GetInt("level") != c.level) return 1;
+            PlayerPrefs::SetInt("level", 8);  // kept for the run, in memory
+            if (PlayerPrefs::GetInt("level") != 8) return 2;
+            if (log->lines.size() != 1) return 3;
+            if (!log->Contains(c.line) || !log->Contains("progress will not be saved")) return 4;
+            PlayerPrefs::Close();
+            return 0;
+        });
+        fs::permissions(dir_, fs::perms::owner_all);
+        fs::permissions(file(), rw);
+        EXPECT_EQ(result, 0) << "1: level read, 2: kept in memory, 3: one line, 4: its text";
+        EXPECT_EQ(ReadBytes(file()), before) << "the store is left as it was";
+        EXPECT_TRUE(AsideCopies().empty()) << "nothing is moved aside";
+    }
+    PlayerPrefs::Open(dir_);
+    EXPECT_EQ(PlayerPrefs::GetInt("level"), 7);
+}
+
 }  // namespace
 }  // namespace sf
