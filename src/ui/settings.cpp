@@ -201,6 +201,9 @@ void Settings::ButtonRestart() {
 }
 
 void Settings::ReloadGame() {
+    // A network match cannot be restarted by one side: its restart leaves the match and
+    // starts the two-player scene over at the connection overlay.
+    if (multiplayer) return SceneManager::LoadScene(SceneManager::GetActiveScene().buildIndex);
     LeaveFor("Game");
 }
 

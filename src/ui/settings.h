@@ -3,7 +3,8 @@
 // battle and the swipe camera; it has four panels (general, music, lighting, camera), leaves
 // for the map or restarts the battle behind a grey overlay. When the battle scene starts it
 // loads the stored settings and puts them into effect (renderer, sound, free camera), writing
-// the scene's defaults first when none are stored.
+// the scene's defaults first when none are stored. In the two-player scene (`multiplayer`) the
+// menu pauses nothing, and its restart leaves the match for the connection overlay.
 //
 // The controls are wired in the template by setting key:
 //   a slider:    "onValueChanged": ApplySetting("volume")   (heard and seen at once)

@@ -1,5 +1,6 @@
 // The two-player scene's connection overlay: a port typed into its field and the Host button
-// start hosting there; what the field cannot hold is not typed.
+// start hosting there; what the field cannot hold is not typed. The scene's settings menu
+// pauses nothing, and its restart leaves the match for the overlay.
 #include "app/scenes.h"
 #include "multiplayer/network_manager.h"
 #include "platform/core/scene_manager.h"
@@ -8,8 +9,10 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/pointer_input.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/core/time.h"
 #include "platform/ui/text.h"
 #include "support/game_fixture.h"
+#include "ui/settings.h"
 
 namespace sf {
 namespace {
@@ -78,6 +81,29 @@ TEST_F(ConnectionOverlayTest, AnAddressIsTypedAndAPortOutOfRangeIsRefusedWithARe
     Click("Join button");
     EXPECT_EQ(NetworkLayer::Get().state(), NetworkLayer::State::Offline);
     EXPECT_EQ(FieldText("Network status"), "the port must be a number from 1 to 65535");
+}
+
+TEST_F(ConnectionOverlayTest, TheSettingsMenuPausesNothingAndItsRestartLeavesTheMatch) {
+    Time::timeScale = 0.5f;  // as if running: the menu must leave the match's clock alone
+    Click("Settings Button");
+    ASSERT_TRUE(Settings::settingsMenuStatic && Settings::settingsMenuStatic->activeSelf());
+    Step(3);
+    EXPECT_EQ(Time::timeScale, 0.5f);
+    input_.TapKey("escape");
+    Step(2);
+    ASSERT_FALSE(Settings::settingsMenuStatic->activeSelf());
+    EXPECT_EQ(Time::timeScale, 0.5f);
+
+    Click("Host button");
+    ASSERT_EQ(NetworkLayer::Get().state(), NetworkLayer::State::Hosting);
+    Click("Settings Button");
+    Click("Game Button");
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Multiplayer");
+    EXPECT_EQ(NetworkLayer::Get().state(), NetworkLayer::State::Offline);
+    Object* overlay = Object::Find("Network overlay");
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(overlay->activeInHierarchy());
+    EXPECT_FALSE(Settings::settingsMenuStatic->activeSelf()) << "the menu starts closed again";
 }
 
 }  // namespace
