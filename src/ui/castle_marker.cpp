@@ -41,13 +41,16 @@ void CastleMarker::LateUpdate() {
     const glm::vec3 p = castle ? camera->WorldToScreenPoint(MiddleOf(*castle) + _worldOffset)
                                : glm::vec3(0.0f, 0.0f, -1.0f);
     // Behind the camera (or no castle): nothing, rather than a mirrored icon.
-    for (Graphic* g : gameObject().GetComponentsInChildren<Graphic>(true)) g->SetEnabled(p.z > 0.0f);
+    for (Graphic* g : gameObject().GetComponentsInChildren<Graphic>(true))
+        g->SetEnabled(p.z > 0.0f);
     const float scale = canvas->scaleFactor();
     if (scale <= 0.0f) return;
     // A castle beside the view keeps its icon at the screen's edge, pointing the way.
     const glm::vec2 screen = glm::vec2(Screen::width, Screen::height) / scale;
-    const glm::vec2 half = rt->sizeDelta * 0.5f + _margin;
-    rt->anchoredPosition = glm::clamp(glm::vec2(p.x, p.y) / scale, half, screen - half);
+    // The icon's rectangle hangs around its pivot, so both edges keep their margin.
+    const glm::vec2 low = rt->sizeDelta * rt->pivot + _margin;
+    const glm::vec2 high = screen - rt->sizeDelta * (1.0f - rt->pivot) - _margin;
+    rt->anchoredPosition = glm::clamp(glm::vec2(p.x, p.y) / scale, low, glm::max(low, high));
 }
 
 }  // namespace sf

@@ -13,7 +13,8 @@ class CastleMarker : public Component {
   public:
     bool _enemy = false;
     glm::vec3 _worldOffset{0.0f, 14.0f, 0.0f};
-    glm::vec2 _margin{90.0f, 40.0f};  // canvas units kept clear at the screen's edges
+    // Canvas units kept clear at the screen's edges (the corner buttons sit there).
+    glm::vec2 _margin{90.0f, 40.0f};
 
     void LateUpdate() override;
 

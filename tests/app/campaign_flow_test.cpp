@@ -12,10 +12,12 @@
 #include "camera/inertia.h"
 #include "model/game_model.h"
 #include "model/location_mission_registry.h"
+#include "platform/core/application.h"
 #include "platform/core/prefs.h"
 #include "platform/input/scripted_input.h"
 #include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/rect_transform.h"
 #include "support/game_fixture.h"
 #include "ui/campaign_map.h"
 #include "ui/tutorial_controller.h"
@@ -54,6 +56,29 @@ class CampaignFlowTest : public test::GameTest {
         b->Press();
         Step(2);
         return true;
+    }
+    // The castle icons and their names stay on the screen and clear of the corner buttons.
+    static void ExpectCastleIconsInTheClear() {
+        auto overlap = [](const Rect& a, const Rect& b) {
+            return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() &&
+                   b.yMin() < a.yMax();
+        };
+        const Rect screen{0.0f, 0.0f, float(Screen::width), float(Screen::height)};
+        for (const char* icon : {"Player Castle Icon", "Enemy Castle Icon"}) {
+            SCOPED_TRACE(icon);
+            Object* o = Object::Find(icon);
+            ASSERT_NE(o, nullptr);
+            Transform* label = o->transform().Find("Label");
+            ASSERT_NE(label, nullptr);
+            for (const Rect& r : {ScreenRectOf(*o), ScreenRectOf(label->gameObject())}) {
+                EXPECT_TRUE(screen.Contains(r.min()) && screen.Contains(r.min() + r.size()));
+                for (const char* button : {"Settings Button", "Banner"}) {
+                    Object* b = Object::Find(button);
+                    ASSERT_NE(b, nullptr) << button;
+                    EXPECT_FALSE(overlap(r, ScreenRectOf(*b))) << button;
+                }
+            }
+        }
     }
     static TutorialController* Tutorial() { return World::FindObjectOfType<TutorialController>(); }
     std::string TutorialLine() {
@@ -99,7 +124,9 @@ TEST_F(CampaignFlowTest, MenuMapTutorialVictoryAndBackToTheMap) {
     // The tutorial, as the player follows it.
     StepSeconds(1.6f);
     EXPECT_EQ(TutorialLine(), "Swipe!");
+    ExpectCastleIconsInTheClear();
     ASSERT_TRUE(SwipeTo(true));
+    ExpectCastleIconsInTheClear();
     EXPECT_TRUE(Tutorial()->_arrowSwipeL->activeSelf());
     ASSERT_TRUE(SwipeTo(false));
     StepSeconds(1.1f);
