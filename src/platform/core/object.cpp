@@ -52,15 +52,12 @@ Component* Object::Attach(std::unique_ptr<Component> c, bool awaken) {
 }
 
 Object* Object::Find(std::string_view name) {
-    for (Object* o : World::Objects())
-        if (o->activeInHierarchy_ && o->name_ == name) return o;
-    return nullptr;
+    return World::FirstObject(
+        [name](Object* o) { return o->activeInHierarchy_ && o->name_ == name; });
 }
 
 Object* Object::FindWithTag(std::string_view tag) {
-    for (Object* o : World::Objects())
-        if (o->activeInHierarchy_ && o->tag_ == tag) return o;
-    return nullptr;
+    return World::FirstObject([tag](Object* o) { return o->activeInHierarchy_ && o->tag_ == tag; });
 }
 
 std::vector<Object*> Object::FindGameObjectsWithTag(std::string_view tag) {

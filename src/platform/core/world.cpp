@@ -459,6 +459,12 @@ void World::ForEachObject(const std::function<void(Object*)>& visit) {
         if (o && !o->prototype_ && !o->destroyQueued_) visit(o.get());
 }
 
+Object* World::FirstObject(const std::function<bool(Object*)>& match) {
+    for (auto& o : S().objects)
+        if (o && !o->prototype_ && !o->destroyQueued_ && match(o.get())) return o.get();
+    return nullptr;
+}
+
 size_t World::ObjectCount() {
     size_t n = 0;
     for (auto& o : S().objects) n += o && !o->prototype_ && !o->destroyQueued_;

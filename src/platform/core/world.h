@@ -47,6 +47,8 @@ class World {
     static std::vector<Object*> Objects();
     // The same objects without building a list; `visit` must not create or destroy objects.
     static void ForEachObject(const std::function<void(Object*)>& visit);
+    // The first of them that `match` accepts, or null; searched in place, without a list.
+    static Object* FirstObject(const std::function<bool(Object*)>& match);
     static size_t ObjectCount();
     template <class T>
     static T* FindObjectOfType();
@@ -92,10 +94,13 @@ inline void DontDestroyOnLoad(Object* o) {
 
 template <class T>
 T* World::FindObjectOfType() {
-    for (Object* o : Objects())
-        if (o->activeInHierarchy())
-            if (T* t = o->GetComponent<T>(); t && t->enabled()) return t;
-    return nullptr;
+    T* found = nullptr;
+    FirstObject([&found](Object* o) {
+        if (!o->activeInHierarchy()) return false;
+        if (T* t = o->GetComponent<T>(); t && t->enabled()) found = t;
+        return found != nullptr;
+    });
+    return found;
 }
 
 template <class T>
