@@ -12,6 +12,7 @@
 #include "platform/core/random.h"
 #include "platform/core/resources.h"
 #include "platform/core/scene_manager.h"
+#include "platform/core/time.h"
 #include "platform/core/world.h"
 
 namespace sf {
@@ -26,6 +27,7 @@ void BM_CastleBattleTenMinutes(benchmark::State& state) {
     OpenScratchPrefs();
     RegisterScenes();
     LocationMissionRegistry::Init();
+    double gameSeconds = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         World::Reset();
@@ -37,17 +39,20 @@ void BM_CastleBattleTenMinutes(benchmark::State& state) {
         Manager::Instance->timeSeconds = 100000;
         Manager::Instance->killEnemies = 100000;
         state.ResumeTiming();
+        // The player's taps step frames of their own; the battle ends by the clock either way.
+        const double start = Time::time;
         PlayerHands hands([] { World::Step(kFrame); });
         CastlePlayer player(hands);
-        for (int frame = 0; frame < kFrames; ++frame) {
+        for (int frame = 0; Time::time - start < kFrames * kFrame; ++frame) {
             World::Step(kFrame);
             if (autoPlayer && frame % 15 == 0) player.Act();
         }
+        gameSeconds += Time::time - start;
     }
     state.counters["units_alive"] = static_cast<double>(GameModel::LiveCount(GameModel::PlayerTroops) +
                                                         GameModel::LiveCount(GameModel::EnemyTroops));
-    state.counters["game_s_per_wall_s"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kFrames * kFrame, benchmark::Counter::kIsRate);
+    state.counters["game_s_per_wall_s"] =
+        benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
     World::Reset();
     Resources::ClearCache();
     GameModel::ResetStatics();
