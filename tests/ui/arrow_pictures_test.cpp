@@ -8,6 +8,7 @@
 #include "platform/core/resources.h"
 #include "platform/core/transform.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/sprite_stb.h"
 #include "support/engine_fixture.h"
 
@@ -83,6 +84,29 @@ TEST_F(ArrowPicturesTest, EachArrowPointsTheWayItsPlaceSays) {
         ASSERT_NE(image, nullptr);
         ASSERT_TRUE(image->sprite && image->sprite->hasPixels()) << image->sprite.path();
         EXPECT_EQ(PointsTo(*image->sprite.get()), c.way) << image->sprite.path();
+    }
+}
+
+// With the touch controls on, the tutorial's swipe arrows at the screen's sides must not cover
+// the camera pad (left) or the deploy and selection buttons (right).
+TEST_F(ArrowPicturesTest, TheSwipeArrowsLeaveTheTouchButtonsFree) {
+    Object* tutorial = Instantiate(Resources::Load("Game/Tutorial"));
+    Object* mobile = Instantiate(Resources::Load("UI/MobileControls"));
+    ASSERT_NE(tutorial, nullptr);
+    ASSERT_NE(mobile, nullptr);
+    Transform* buttons = mobile->transform().Find("Buttons");
+    ASSERT_NE(buttons, nullptr);
+    for (const char* arrow : {"Tutorial Canvas/Swipe Left", "Tutorial Canvas/Swipe Right"}) {
+        Transform* a = tutorial->transform().Find(arrow);
+        ASSERT_NE(a, nullptr) << arrow;
+        const Rect r = ScreenRectOf(a->gameObject());
+        for (int i = 0; i < buttons->childCount(); ++i) {
+            const Rect b = ScreenRectOf(buttons->GetChild(i)->gameObject());
+            const bool overlap = r.xMin() < b.xMax() && b.xMin() < r.xMax() &&
+                                 r.yMin() < b.yMax() && b.yMin() < r.yMax();
+            EXPECT_FALSE(overlap) << arrow << " covers "
+                                  << buttons->GetChild(i)->gameObject().name();
+        }
     }
 }
 
