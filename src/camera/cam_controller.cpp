@@ -12,9 +12,6 @@ namespace sf {
 SF_REGISTER(CamController);
 
 namespace {
-constexpr const char* kMobile = "Mobile";
-constexpr const char* kMobileMultiplayer = "Mobile multiplayer";
-
 // Euler angles come back in [0, 360); a pitch of 350 is 10 degrees up.
 float Signed(float degrees) {
     return degrees > 180.0f ? degrees - 360.0f : degrees;
@@ -33,8 +30,8 @@ void CamController::SyncAngles() {
 }
 
 void CamController::Update() {
-    const bool mobile = Object::Find(kMobile) != nullptr;
-    const bool mobileMultiplayer = Object::Find(kMobileMultiplayer) != nullptr;
+    const bool mobile = Mobile::enabledCount > 0;
+    const bool mobileMultiplayer = MobileMultiplayer::enabledCount > 0;
     if (!mobile && !mobileMultiplayer) return DesktopControl();
     if ((mobile && Mobile::camEnabled) || (mobileMultiplayer && MobileMultiplayer::camEnabled))
         TouchControl();
@@ -79,7 +76,7 @@ void CamController::Zoom(float amount) {
 
 void CamController::rotateCamera(float mouseX, float mouseY) {
     float f = Time::deltaTime * mouseSensitivity;
-    if (Object::Find(kMobile) || Object::Find(kMobileMultiplayer)) f *= 0.2f;
+    if (Mobile::enabledCount > 0 || MobileMultiplayer::enabledCount > 0) f *= 0.2f;
     rotationY += mouseX * f;
     rotationX += mouseY * f;
     rotationX = std::clamp(rotationX, -clampAngle, clampAngle);

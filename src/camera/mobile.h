@@ -28,7 +28,13 @@ class Mobile : public Component {
     // the object removes itself at once, so nothing finds "Mobile" on a plain desktop.
     static inline bool touchUI = false;
 
+    // How many enabled controls are in the scene: the free camera asks every frame, and a
+    // search by name would walk every object to learn that there are none.
+    static inline int enabledCount = 0;
+
     void Awake() override;
+    void OnEnable() override { ++enabledCount; }
+    void OnDisable() override { --enabledCount; }
     void Start() override;
     void Update() override;
 

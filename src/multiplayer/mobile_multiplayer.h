@@ -34,6 +34,11 @@ class MobileMultiplayer : public Component {
         r.Method("moveCameraButtonUp", &MobileMultiplayer::moveCameraButtonUp);
     }
 
+    // How many enabled controls are in the scene (asked every frame by the free camera).
+    static inline int enabledCount = 0;
+
+    void OnEnable() override { ++enabledCount; }
+    void OnDisable() override { --enabledCount; }
     void Start() override;
     void Update() override;
 

@@ -31,8 +31,11 @@ class CamControllerTest : public test::GameTest {
         while (in.queuedFrames() > 0) Step();
     }
     glm::vec3 At() const { return cam->transform().position(); }
-    // Stands for the on-screen controls, which are found by name.
-    void WithTouchControls() { Object::Create("Mobile"); }
+    // The on-screen controls, as a run with a touch screen or --touch-ui has them.
+    void WithTouchControls() {
+        Mobile::touchUI = true;
+        Object::Create("Mobile")->AddComponent<Mobile>();
+    }
 
     ScriptedInput in;
     CamController* cam = nullptr;
