@@ -171,7 +171,10 @@ void GameManagerMultiplayer::Update() {
         }
         GetCastleStrength();
         ShowStrength(host);
-        if (host && (player1CastleStrength <= 0.0f || player2CastleStrength <= 0.0f))
+        // Told until the host's own player has it; once the match has ended, or the host has
+        // stopped after it, there is nobody left to tell.
+        if (host && !battleEnded && isServer() &&
+            (player1CastleStrength <= 0.0f || player2CastleStrength <= 0.0f))
             SendRpc(*this, msg::RpcEndBattle,
                     {player1CastleStrength, player2CastleStrength, battleDuration,
                      army->player1kills, army->player2kills});

@@ -97,6 +97,8 @@ TEST_F(MatchTest, ScriptedLoopbackMatchEndsWithTheSameResultOnBothSides) {
     EXPECT_EQ(hj["bytes_received"], jj["bytes_sent"]);
     EXPECT_EQ(hj["messages_dropped"], 0);
     EXPECT_EQ(jj["messages_dropped"], 0);
+    // The host stops once the result is up; nothing keeps sending the match's end after that.
+    EXPECT_EQ(h.err.find("called on client"), std::string::npos) << h.err;
     // The client's deployments, and the move order it gave the units it framed with the
     // selection rectangle, reached the host through its commands.
     const std::string hostEvents = test::Slurp(dir_ + "/host.events");
