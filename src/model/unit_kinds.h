@@ -125,8 +125,10 @@ constexpr UnitTypes UnitOnBar(int32_t slot) {
     return UnitTypes::Random;
 }
 constexpr int32_t BarIndexOf(UnitTypes t) {
-    const UnitKind* k = FindUnitKind(t);
-    return k ? k->barIndex : -1;
+    // By index, not through FindUnitKind: gcc's null-pointer checks (-fsanitize=undefined)
+    // make a pointer test no constant expression.
+    const auto i = static_cast<size_t>(t);
+    return i < kUnitKindCount ? kUnitKinds[i].barIndex : -1;
 }
 
 // The unit bar's slots that the tutorial and its training tallies name.
