@@ -279,8 +279,9 @@ int RunMatch(MatchOptions o) {
             std::fprintf(stderr, "stickfield: --screenshot: %s\n", err.c_str());
             return 2;
         }
-        InstallFrontendPictures();
     }
+    // The window and the offscreen picture draw the sprites' pixels, so both need them read.
+    if (!o.headless || !o.screenshot.empty()) InstallFrontendPictures();
     std::vector<ScriptEvent> script;
     if (!o.script.empty()) {
         std::string err;
