@@ -15,6 +15,7 @@
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -116,6 +117,9 @@ void GameManagerMultiplayer::Start() {
     battleResultKilledEnemies = TextOf("killed enemies");
     battleResultKilledAllies = TextOf("killed allies");
     if (Object* p = battleResultPanel.get()) p->SetActive(false);
+    // The result screen's button: the scene cannot wire it to a player that the network makes.
+    if (Object* b = FindEvenHidden("Back to menu"))
+        if (auto* button = b->GetComponent<Button>()) button->onClick.AddListener(&LeaveMatch);
     if (CanvasGroup* g = GroupOf(connectionPanel)) alpha = g->alpha;
     battleEnded = false;
     lastResult = {};
@@ -238,6 +242,10 @@ void GameManagerMultiplayer::endBattle(float player1Castle, float player2Castle,
 }
 
 void GameManagerMultiplayer::backToMenu() {
+    LeaveMatch();
+}
+
+void GameManagerMultiplayer::LeaveMatch() {
     NetworkManager::ShowOverlay(true);
     SceneManager::LoadScene(SceneManager::GetActiveScene().buildIndex);
 }

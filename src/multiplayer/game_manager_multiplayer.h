@@ -61,6 +61,8 @@ class GameManagerMultiplayer : public NetworkBehaviour {
     void endBattle(float player1Castle, float player2Castle, float duration, int32_t player1kills,
                    int32_t player2kills);
     void backToMenu();
+    // What backToMenu does: the connection overlay again, over a fresh copy of the scene.
+    static void LeaveMatch();
     void RpcEndBattle(float player1Castle, float player2Castle, float duration,
                       int32_t player1kills, int32_t player2kills);
 

@@ -10,6 +10,8 @@
 #include "platform/ui/pointer_input.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/core/time.h"
+#include "platform/core/world.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/text.h"
 #include "support/game_fixture.h"
 #include "ui/settings.h"
@@ -104,6 +106,24 @@ TEST_F(ConnectionOverlayTest, TheSettingsMenuPausesNothingAndItsRestartLeavesThe
     ASSERT_NE(overlay, nullptr);
     EXPECT_TRUE(overlay->activeInHierarchy());
     EXPECT_FALSE(Settings::settingsMenuStatic->activeSelf()) << "the menu starts closed again";
+}
+
+TEST_F(ConnectionOverlayTest, TheResultScreensMenuButtonLeavesTheMatchForTheOverlay) {
+    Click("Host button");
+    ASSERT_EQ(NetworkLayer::Get().state(), NetworkLayer::State::Hosting);
+    Object* result = nullptr;
+    for (Object* o : World::Objects())
+        if (o->name() == "Battle result") result = o;
+    ASSERT_NE(result, nullptr);
+    result->SetActive(true);  // as at the end of a match
+    result->GetComponent<CanvasGroup>()->alpha = 1.0f;
+    Step();
+    Click("Back to menu");
+    EXPECT_EQ(NetworkLayer::Get().state(), NetworkLayer::State::Offline);
+    Object* overlay = Object::Find("Network overlay");
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(overlay->activeInHierarchy());
+    EXPECT_EQ(Object::Find("Back to menu"), nullptr) << "the result screen starts hidden again";
 }
 
 }  // namespace
