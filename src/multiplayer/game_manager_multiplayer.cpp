@@ -8,6 +8,7 @@
 #include "multiplayer/character_manager_multiplayer.h"
 #include "multiplayer/net_messaging.h"
 #include "multiplayer/network_manager.h"
+#include "multiplayer/scene_lookup.h"
 #include "multiplayer/sides.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
@@ -51,13 +52,6 @@ void SetBar(const Ref<Object>& o, float fill, const Color& colour) {
         image->fillAmount = fill;
         image->color = colour;
     }
-}
-
-// Object::Find sees only what is shown.
-Object* FindEvenHidden(const char* name) {
-    for (Object* o : World::Objects())
-        if (o->name() == name) return o;
-    return nullptr;
 }
 
 Text* TextOf(const char* name) {

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "multiplayer/game_manager_multiplayer.h"
+#include "multiplayer/scene_lookup.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
@@ -15,8 +16,10 @@ namespace sf {
 SF_REGISTER(NetworkManager);
 
 namespace {
+// The overlay is hidden during a match and comes back when it ends early, so its parts are
+// looked up shown or not.
 Text* TextNamed(const char* name) {
-    Object* o = Object::Find(name);
+    Object* o = FindEvenHidden(name);
     return o ? o->GetComponentInChildren<Text>(true) : nullptr;
 }
 
@@ -109,7 +112,7 @@ void NetworkManager::PeerLeft(const std::string& why) {
 }
 
 void NetworkManager::ShowOverlay(bool show) {
-    if (Object* o = Object::Find("Network overlay")) o->SetActive(show);
+    if (Object* o = FindEvenHidden("Network overlay")) o->SetActive(show);
 }
 
 void NetworkManager::StopHost() {

@@ -126,5 +126,17 @@ TEST_F(ConnectionOverlayTest, TheResultScreensMenuButtonLeavesTheMatchForTheOver
     EXPECT_EQ(Object::Find("Back to menu"), nullptr) << "the result screen starts hidden again";
 }
 
+TEST_F(ConnectionOverlayTest, TheOverlayComesBackWithTheReasonWhenTheOtherSideGoes) {
+    Click("Host button");
+    NetworkManager::ShowOverlay(false);  // as when the match starts
+    ASSERT_EQ(Object::Find("Network overlay"), nullptr);
+    ASSERT_TRUE(NetworkLayer::Get().onPeerLeft);
+    NetworkLayer::Get().onPeerLeft("the other player left the match");
+    Step();
+    Object* overlay = Object::Find("Network overlay");
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(FieldText("Network status"), "the other player left the match");
+}
+
 }  // namespace
 }  // namespace sf
