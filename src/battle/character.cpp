@@ -116,7 +116,7 @@ void Character::UnsubscribeOrders() {
 }
 
 void Character::DelayedAttackStart() {
-    Invoke("OnAttackStart", kAttackStartDelay);
+    Invoke(&Character::OnAttackStart, kAttackStartDelay);
 }
 
 void Character::OnAttackStart() {

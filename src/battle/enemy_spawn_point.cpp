@@ -19,7 +19,7 @@ void EnemySpawnPoint::Start() {
     GameModel::EnemyGoldCollectors = {};
     GameModel::EnemyTroops = {};
     GameModel::OnOpponentSelectDefenseInvoke();
-    Invoke("SpawnUnit", Random::Range(0.0f, kMaxSpawnDelay));
+    Invoke(&EnemySpawnPoint::SpawnUnit, Random::Range(0.0f, kMaxSpawnDelay));
 }
 
 UnitTypes EnemySpawnPoint::ResolveKind(UnitTypes kind) {

@@ -58,7 +58,7 @@ void GameController::OnBattlePlay() {
     if (GameUI* ui = GameUI::Instance.get()) ui->SetBattleUI();
     if (FormationButtonsVisuals* grid = FormationButtonsVisuals::Instance.get())
         grid->HideButtons();
-    Invoke("SetFightOrder", 0.22f);
+    Invoke(&GameController::SetFightOrder, 0.22f);
     SetCameraEnabled(true);
     _action = &GameController::ActionGame;
     if (GameSounds* sounds = GameSounds::Instance.get()) sounds->BattleStartSound(1.0f);
@@ -80,9 +80,9 @@ void GameController::ActionGame() {
 }
 
 void GameController::OnVictory() {
-    Invoke("SetVictoryUI", 2.0f);
+    Invoke(&GameController::SetVictoryUI, 2.0f);
     GameModel::OnPlayerSelectIdleInvoke();
-    Invoke("ReloadLevel", 5.0f);
+    Invoke(&GameController::ReloadLevel, 5.0f);
     std::string event;
     if (GameModel::Level() > GameModel::MaxLevel - 1) {
         GameModel::SetLevel(GameModel::MaxLevel);
@@ -100,9 +100,9 @@ void GameController::OnVictory() {
 
 void GameController::SetYouLost() {
     Time::timeScale = 1.0f;
-    Invoke("SetYouLostUI", 2.0f);
-    Invoke("ShowInterstitial", 2.3f);
-    Invoke("ReloadLevel", 2.5f);
+    Invoke(&GameController::SetYouLostUI, 2.0f);
+    Invoke(&GameController::ShowInterstitial, 2.3f);
+    Invoke(&GameController::ReloadLevel, 2.5f);
     GameModel::OnOpponentSelectIdleInvoke();
     _action = &GameController::ActionGameOver;
 }

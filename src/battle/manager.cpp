@@ -251,12 +251,12 @@ void Manager::CheckOutcome() {
     if (gameOver && GameOverMenu && !Active(GameOverMenu)) {
         Show(GamePanel, false);
         Show(GameOverMenu, true);
-        Invoke("LoadMap", kLoadMapAfterDefeat);
+        Invoke(&Manager::LoadMap, kLoadMapAfterDefeat);
     }
     if (victory && !Active(VictoryMenu) && !_showedVictory) {
         _showedVictory = true;
         if (GameModel::IsTutorialBattle()) GameModel::SetTutorialFinished(true);
-        Invoke("ShowVictory", kShowVictoryAfter);
+        Invoke(&Manager::ShowVictory, kShowVictoryAfter);
     }
 }
 

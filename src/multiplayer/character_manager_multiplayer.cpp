@@ -92,7 +92,7 @@ void CharacterManagerMultiplayer::Start() {
     addCharacterButtons();
     goldWarning = Object::Find("gold warning");
     if (Object* w = goldWarning.get()) w->SetActive(false);
-    InvokeRepeating("AddGold", kFirstIncome, addGoldTime);
+    InvokeRepeating(&CharacterManagerMultiplayer::AddGold, kFirstIncome, addGoldTime);
     bombLoadingBar = Object::Find("Loading bar");
     bombButton = Object::Find("Bomb button");
     bombRange = Object::Find("Bomb range");

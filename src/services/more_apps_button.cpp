@@ -105,14 +105,14 @@ Routine MoreAppsButton::DownloadXML(std::string url, std::string localPath) {
     Log::Info(std::string("MOREAPPS WWWHasError = ") + TrueFalse(!failed));
     if (failed) {
         Log::Warning("MOREAPPS DownloadXML error: " + www->error());
-        Invoke("SetDefaultOfflineImage", 0.5f);
+        Invoke(&MoreAppsButton::SetDefaultOfflineImage, 0.5f);
         co_return;
     }
     SetLastXMLDownloadDate(Calendar::DayOfMonth());
     Log::Info("MOREAPPS " + www->text());
     if (LooksLikeErrorPage(www->text())) {
         Log::Warning("MOREAPPS the list looks like an error page; the cached one stays");
-        Invoke("SetDefaultOfflineImage", 0.25f);
+        Invoke(&MoreAppsButton::SetDefaultOfflineImage, 0.25f);
         co_return;
     }
     parseXmlFileAndSetIcon(www->text(), localPath);
@@ -134,7 +134,7 @@ Routine MoreAppsButton::ReadCachedXML(std::string localPath) {
 void MoreAppsButton::parseXmlFileAndSetIcon(const std::string& xmlData,
                                             const std::string& cacheTo) {
     if (LooksLikeErrorPage(xmlData)) {
-        Invoke("SetDefaultOfflineImage", 0.15f);
+        Invoke(&MoreAppsButton::SetDefaultOfflineImage, 0.15f);
         return;
     }
     Log::Info("MOREAPPS parseXmlFileAndSetIcon");
@@ -197,7 +197,7 @@ bool MoreAppsButton::TakeIcon(const WebRequest& www, const char* label) {
         why = "the picture cannot be made";
     }
     Log::Warning(std::string("MOREAPPS ") + label + " error: " + why);
-    Invoke("SetDefaultOfflineImage", 0.5f);
+    Invoke(&MoreAppsButton::SetDefaultOfflineImage, 0.5f);
     return false;
 }
 

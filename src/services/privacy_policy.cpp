@@ -89,7 +89,7 @@ void PrivacyPolicy::Start() {
         if (InPrivacyScene())
             SceneManager::LoadScene("MainMenu");
         else
-            Invoke("EnableGOs", 1.0f);
+            Invoke(&PrivacyPolicy::EnableGOs, 1.0f);
     } else {
         ActivateStartPolicy();
     }
@@ -140,7 +140,7 @@ void PrivacyPolicy::UpdateStartPolicyUI() {
 
 void PrivacyPolicy::OnClickAcceptStartPolicy() {
     SetAgreedStartPolicy(1);
-    Invoke("EnableGOs", 1.0f);
+    Invoke(&PrivacyPolicy::EnableGOs, 1.0f);
     EnableAnalytics();
     RefreshToggleTracking();
     if (InPrivacyScene()) SceneManager::LoadScene("MainMenu");
@@ -219,8 +219,8 @@ void PrivacyPolicy::OptOut2021Final() {
     SetShown(_fadeOptOut2021, true);
     // The window may have been opened from a paused game; the calls below wait on game time.
     Time::timeScale = 1.0f;
-    Invoke("ShowTextGoodbye", 1.5f);
-    Invoke("ReloadLevel", 1.6f);
+    Invoke(&PrivacyPolicy::ShowTextGoodbye, 1.5f);
+    Invoke(&PrivacyPolicy::ReloadLevel, 1.6f);
 }
 
 void PrivacyPolicy::ShowTextGoodbye() {

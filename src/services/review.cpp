@@ -11,7 +11,7 @@ SF_REGISTER(Review);
 SF_REGISTER(InvokePause);
 
 void Review::Start() {
-    Invoke("AskForReview", 0.01f);
+    Invoke(&Review::AskForReview, 0.01f);
 }
 
 void Review::AskForReview() {
@@ -27,7 +27,7 @@ void Review::AskForReview() {
 }
 
 void InvokePause::Start() {
-    if (Application::isEditor()) Invoke("PauseEditor", _timeDelay);
+    if (Application::isEditor()) Invoke(&InvokePause::PauseEditor, _timeDelay);
 }
 
 void InvokePause::PauseEditor() {

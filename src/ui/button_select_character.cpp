@@ -18,7 +18,7 @@ constexpr int32_t kPreselectedKind = 1;
 void ButtonSelectCharacter::Start() {
     if (index != kPreselectedKind)
         if (Object* frame = _unitSelectSquare.get()) frame->SetActive(false);
-    Invoke("SetPrice", 0.01f);  // once the producer has started
+    Invoke(&ButtonSelectCharacter::SetPrice, 0.01f);  // once the producer has started
 }
 
 void ButtonSelectCharacter::SetPrice() {

@@ -68,7 +68,7 @@ void CampaignMap::Start() {
     // The arrow rides on the first mission's button, wherever the layout puts it.
     if (Object* arrow = _firstMissionArrow.get())
         if (Object* first = FindLocationButton(0, 0)) arrow->SetParent(first, false);
-    Invoke("ShowZoneUnlockedNotice", 0.0f);
+    Invoke(&CampaignMap::ShowZoneUnlockedNotice, 0.0f);
 }
 
 void CampaignMap::BuildButtons(MapZoneUI& zone) {

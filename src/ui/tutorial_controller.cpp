@@ -40,9 +40,9 @@ void TutorialController::Start() {
     StartNoAction();
     if (!GameModel::IsTutorialBattle()) return;
     // Twice: the battle's own start may show the unit bar after the first.
-    Invoke("TurnOffGameUI", 0.1f);
-    Invoke("TurnOffGameUI", 1.6f);
-    Invoke("StartActionTutorialSwipeLR", 1.5f);
+    Invoke(&TutorialController::TurnOffGameUI, 0.1f);
+    Invoke(&TutorialController::TurnOffGameUI, 1.6f);
+    Invoke(&TutorialController::StartActionTutorialSwipeLR, 1.5f);
     Show(_unitActions, false);
 }
 
@@ -106,7 +106,7 @@ void TutorialController::ActionTutorialSwipeLR() {
     }
     if (camera->CameraNearPlayerCastle()) {
         StartNoAction();
-        Invoke("StartActionBuildGoldMiner", 1.0f);
+        Invoke(&TutorialController::StartActionBuildGoldMiner, 1.0f);
     }
 }
 
@@ -128,7 +128,7 @@ void TutorialController::StartActionBuildGoldMiner() {
 void TutorialController::ActionBuildGoldMiner() {
     if (TrainedGoldMiners <= 1) return;
     StartNoAction();
-    Invoke("StartActionBuildSoldiers", 1.0f);
+    Invoke(&TutorialController::StartActionBuildSoldiers, 1.0f);
 }
 
 void TutorialController::StartActionBuildSoldiers() {
@@ -140,8 +140,8 @@ void TutorialController::ActionBuildSoldiers() {
     if (TrainedSoldiers <= 2) return;
     StartNoAction();
     // Time for the soldiers to be built and walk out before the player is sent to attack.
-    Invoke("EnableUnitActions", 26.0f);
-    Invoke("StartActionAttack", 27.0f);
+    Invoke(&TutorialController::EnableUnitActions, 26.0f);
+    Invoke(&TutorialController::StartActionAttack, 27.0f);
 }
 
 void TutorialController::StartActionAttack() {

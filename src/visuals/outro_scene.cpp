@@ -13,8 +13,8 @@ SF_REGISTER(FadeIn);
 
 void OutroScene::Start() {
     if (Object* f = _fade.get()) f->SetActive(false);
-    Invoke("StartFade", _startFadeTime);
-    Invoke("LoadNextScene", _startNextSceneTime);
+    Invoke(&OutroScene::StartFade, _startFadeTime);
+    Invoke(&OutroScene::LoadNextScene, _startNextSceneTime);
 }
 
 void OutroScene::StartFade() {

@@ -174,6 +174,22 @@ struct ClassRecorder {
     }
 };
 
+// The name a member function is listed under, found by walking Describe.
+template <class M>
+struct MethodNameFinder {
+    M wanted;
+    const char* found = nullptr;
+    template <class... A>
+    FieldLimits operator()(const char*, A&&...) {
+        return FieldLimits();
+    }
+    template <class Other>
+    void Method(const char* name, Other method) {
+        if constexpr (std::is_same_v<Other, M>)
+            if (!found && method == wanted) found = name;
+    }
+};
+
 // Applies the defaults given in Describe to a fresh instance.
 struct DefaultsApplier {
     // Plain structs in a field list take the defaults of their own list.

@@ -62,6 +62,25 @@ class Component : public Handled {
     void CancelInvoke(std::string_view method);
     bool IsInvoking() const;
     bool IsInvoking(std::string_view method) const;
+    // The same from C++ with the method itself: Invoke(&GameController::SetFightOrder, 0.22f).
+    // The method must be in its class's Describe list (delayed calls are kept as data, by
+    // name); one that is not is refused with a log line naming its class.
+    template <class T, class... Ps>
+    void Invoke(void (T::*method)(Ps...), float delay, ArgList args = {}) {
+        Invoke(NameOf(method), delay, std::move(args));
+    }
+    template <class T, class... Ps>
+    void InvokeRepeating(void (T::*method)(Ps...), float delay, float rate, ArgList args = {}) {
+        InvokeRepeating(NameOf(method), delay, rate, std::move(args));
+    }
+    template <class T, class... Ps>
+    void CancelInvoke(void (T::*method)(Ps...)) {
+        CancelInvoke(NameOf(method));
+    }
+    template <class T, class... Ps>
+    bool IsInvoking(void (T::*method)(Ps...)) const {
+        return IsInvoking(NameOf(method));
+    }
     // Calls a method of the class table now; false (with a log line) when it has none or the
     // arguments do not fit it.
     bool SendMessage(std::string_view method, std::span<const Arg> args = {});
@@ -73,6 +92,15 @@ class Component : public Handled {
 
   protected:
     Component() = default;
+
+  private:
+    // The name `method` is listed under in T's Describe; a name no method has when it is not.
+    template <class T, class M>
+    std::string NameOf(M T::*method) const {
+        detail::MethodNameFinder<M T::*> finder{method};
+        const_cast<T&>(static_cast<const T&>(*this)).Describe(finder);
+        return finder.found ? finder.found : "(a method not in its Describe list)";
+    }
 
   private:
     friend class Object;

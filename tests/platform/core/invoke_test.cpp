@@ -44,6 +44,7 @@ class Caller : public Component {
         Note("ScheduleMark");
         Invoke("Mark", 0.0f);
     }
+    void Unlisted() { Note("Unlisted"); }
 
   private:
     void Note(const char* what) { fired.push_back({what, Time::frameCount}); }
@@ -121,6 +122,28 @@ TEST_F(InvokeTest, IsInvokingTellsMethodsAndOwnersApart) {
     EXPECT_TRUE(caller->IsInvoking("Mark"));
     caller->CancelInvoke();
     EXPECT_FALSE(caller->IsInvoking());
+}
+
+// From C++ the method itself is given; it is kept under the name its Describe lists.
+TEST_F(InvokeTest, MethodsGivenThemselvesRunUnderTheirListedName) {
+    caller->Invoke(&Caller::Other, 0.1f);
+    caller->InvokeRepeating(&Caller::Mark, 0.0f, 0.5f);
+    EXPECT_TRUE(caller->IsInvoking("Other"));
+    EXPECT_TRUE(caller->IsInvoking(&Caller::Mark));
+    EXPECT_FALSE(caller->IsInvoking(&Caller::CancelSelf));
+    StepSeconds(0.6f);
+    caller->CancelInvoke(&Caller::Mark);
+    EXPECT_FALSE(caller->IsInvoking());
+    StepSeconds(1.0f);
+    EXPECT_EQ(FramesOf("Other").size(), 1u);
+    EXPECT_EQ(FramesOf("Mark").size(), 2u);
+
+    caller->Invoke(&Caller::Unlisted, 0.1f);
+    ASSERT_EQ(log->lines.size(), 1u);
+    EXPECT_EQ(log->lines[0].text,
+              "Caller has no callable method '(a method not in its Describe list)'");
+    StepSeconds(0.5f);
+    EXPECT_TRUE(FramesOf("Unlisted").empty());
 }
 
 TEST_F(InvokeTest, UnknownMethodFailsWhenScheduledWithOneLogLine) {
