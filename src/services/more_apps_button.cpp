@@ -98,9 +98,12 @@ void MoreAppsButton::OnEnable() {
     Instance = this;
 }
 
+// The waits below hold the request by plain pointer: the routine's own `www` keeps it alive,
+// and g++ 12 may destroy a lambda temporary inside a co_await expression twice, which with a
+// shared_ptr capture drops the request's count once too often.
 Routine MoreAppsButton::DownloadXML(std::string url, std::string localPath) {
     auto www = WebRequest::Get(url, ListLimits());
-    co_await WaitUntil([www] { return www->isDone(); });
+    co_await WaitUntil([req = www.get()] { return req->isDone(); });
     const bool failed = WWWHasError(www->error());
     Log::Info(std::string("MOREAPPS WWWHasError = ") + TrueFalse(!failed));
     if (failed) {
@@ -120,7 +123,7 @@ Routine MoreAppsButton::DownloadXML(std::string url, std::string localPath) {
 
 Routine MoreAppsButton::ReadCachedXML(std::string localPath) {
     auto www = WebRequest::Get(FileUrl(localPath), ListLimits());
-    co_await WaitUntil([www] { return www->isDone(); });
+    co_await WaitUntil([req = www.get()] { return req->isDone(); });
     if (WWWHasError(www->error())) {
         Log::Warning("MOREAPPS cannot read the cached list: " + www->error());
         co_return;  // hidden until the next enable
@@ -203,7 +206,7 @@ bool MoreAppsButton::TakeIcon(const WebRequest& www, const char* label) {
 
 Routine MoreAppsButton::DownloadIcon(std::string localPath) {
     auto www = WebRequest::Get(_imageLinkFromWeb, PictureLimits());
-    co_await WaitUntil([www] { return www->isDone(); });
+    co_await WaitUntil([req = www.get()] { return req->isDone(); });
     if (!TakeIcon(*www, "DownloadIcon")) co_return;
     // An icon too narrow to show is not kept: it would only be deleted again.
     if (_downloadedSprite->width >= 32) {
@@ -219,7 +222,7 @@ Routine MoreAppsButton::DownloadIcon(std::string localPath) {
 
 Routine MoreAppsButton::LoadIconFromHDD(std::string localPath) {
     auto www = WebRequest::Get(FileUrl(localPath), PictureLimits());
-    co_await WaitUntil([www] { return www->isDone(); });
+    co_await WaitUntil([req = www.get()] { return req->isDone(); });
     if (!TakeIcon(*www, "LoadIconFromHDD")) co_return;
     Log::Info("MOREAPPS LoadIconFromHDD Success");
     TrySetDownloadIconAndLink(localPath);

@@ -3,7 +3,7 @@
 // "https://" or "file:///" addresses. Transfers run on curl's multi interface and are advanced
 // once a frame from the frame loop (no threads); a waiting routine waits for one with
 //     auto req = WebRequest::Get(url, limits);
-//     co_await WaitUntil([req] { return req->isDone(); });
+//     co_await WaitUntil([r = req.get()] { return r->isDone(); });  // req keeps it alive
 // A finished transfer offers its error text (empty on success), its body as text and the body
 // decoded as a picture. Redirects are followed between web addresses only, never into a file.
 #include <cstddef>
