@@ -18,7 +18,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
-#include "support/game_fixture.h"
+#include "support/game_data_fixture.h"
 #include "ui/campaign_map.h"
 #include "ui/tutorial_controller.h"
 #include "ui/unit_actions_buttons.h"
@@ -29,22 +29,16 @@ namespace {
 namespace fs = std::filesystem;
 using Reg = LocationMissionRegistry;
 
-class CampaignFlowTest : public test::GameTest {
+class CampaignFlowTest : public test::GameDataTest {
   protected:
     void SetUp() override {
-        GameTest::SetUp();
-        char pattern[] = "/tmp/sf-campaign-flow-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dataDir_ = pattern;
-        PlayerPrefs::Open(dataDir_);
+        GameDataTest::SetUp();
         Input::SetSource(&in);
         RegisterScenes();
     }
     void TearDown() override {
         Input::SetSource(nullptr);
-        GameTest::TearDown();
-        PlayerPrefs::Close();
-        fs::remove_all(dataDir_);
+        GameDataTest::TearDown();
     }
 
     static std::string Active() { return SceneManager::GetActiveScene().name; }
@@ -101,14 +95,14 @@ class CampaignFlowTest : public test::GameTest {
     }
     bool PressTroop(int index) {
         CharacterManager* producer = CharacterManager::Instance.get();
-        Button* b = producer ? producer->troops.at(static_cast<size_t>(index)).button.get() : nullptr;
+        Button* b =
+            producer ? producer->troops.at(static_cast<size_t>(index)).button.get() : nullptr;
         if (!b || !b->gameObject().activeInHierarchy()) return false;
         b->Press();
         return true;
     }
 
     ScriptedInput in;
-    std::string dataDir_;
 };
 
 TEST_F(CampaignFlowTest, MenuMapTutorialVictoryAndBackToTheMap) {

@@ -22,7 +22,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "services/notification_ui.h"
-#include "support/game_fixture.h"
+#include "support/game_data_fixture.h"
 #include "ui/campaign_map.h"
 #include "ui/tutorial_controller.h"
 #include "visuals/outro_scene.h"
@@ -33,23 +33,14 @@ namespace {
 namespace fs = std::filesystem;
 using Reg = LocationMissionRegistry;
 
-class CampaignScenesTest : public test::GameTest {
+class CampaignScenesTest : public test::GameDataTest {
   protected:
     void SetUp() override {
-        GameTest::SetUp();
-        char pattern[] = "/tmp/sf-campaign-scenes-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dataDir_ = pattern;
-        PlayerPrefs::Open(dataDir_);
+        GameDataTest::SetUp();
         RegisterCampaignScenes();
         // The battle scene itself is not under test here, only that it is the one loaded.
         SceneManager::Register("Game", [] { Object::Create("Battle stand-in"); });
         SceneManager::Register("Multiplayer", [] { Object::Create("Two-player stand-in"); });
-    }
-    void TearDown() override {
-        GameTest::TearDown();
-        PlayerPrefs::Close();
-        fs::remove_all(dataDir_);
     }
 
     void Open(const char* scene) {
@@ -67,7 +58,8 @@ class CampaignScenesTest : public test::GameTest {
     }
     static std::vector<std::string> Names(int zone, int upTo) {
         std::vector<std::string> out;
-        for (int i = 0; i <= upTo; ++i) out.push_back(std::to_string(zone) + "_" + std::to_string(i));
+        for (int i = 0; i <= upTo; ++i)
+            out.push_back(std::to_string(zone) + "_" + std::to_string(i));
         return out;
     }
     static Object* Location(const std::string& name) {
@@ -106,8 +98,6 @@ class CampaignScenesTest : public test::GameTest {
     }
     static NotificationUI* Notice() { return NotificationUI::Instance.get(); }
     static glm::vec2 CentreOf(Object* o) { return ScreenRectOf(*o).center(); }
-
-    std::string dataDir_;
 };
 
 TEST_F(CampaignScenesTest, MapShowsStarsLocksAndTheZoneNotice) {
@@ -120,13 +110,33 @@ TEST_F(CampaignScenesTest, MapShowsStarsLocksAndTheZoneNotice) {
         std::string notice;  // empty: no notice
     };
     const std::vector<Case> cases = {
-        {"fresh install", {}, "0_0", {false, true, true, true}, "\u2605 0 / 7", "\u2606", "1\u2605",
-         "2\u2605", ""},
-        {"first battle won", {"0_0"}, "0_0 0_1 0_2", {false, true, true, true}, "\u2605 1 / 7",
-         "\u2605", "\u2606", "2\u2605", ""},
-        {"five stars in the first zone", Names(0, 4),
-         "0_0 0_1 0_2 0_3 0_4 0_5 0_6 1_0 1_1 1_2", {false, false, true, true}, "\u2605 5 / 7",
-         "\u2605", "\u2605", "\u2605", "New lands to conquer!\nThe Levant is open."},
+        {"fresh install",
+         {},
+         "0_0",
+         {false, true, true, true},
+         "\u2605 0 / 7",
+         "\u2606",
+         "1\u2605",
+         "2\u2605",
+         ""},
+        {"first battle won",
+         {"0_0"},
+         "0_0 0_1 0_2",
+         {false, true, true, true},
+         "\u2605 1 / 7",
+         "\u2605",
+         "\u2606",
+         "2\u2605",
+         ""},
+        {"five stars in the first zone",
+         Names(0, 4),
+         "0_0 0_1 0_2 0_3 0_4 0_5 0_6 1_0 1_1 1_2",
+         {false, false, true, true},
+         "\u2605 5 / 7",
+         "\u2605",
+         "\u2605",
+         "\u2605",
+         "New lands to conquer!\nThe Levant is open."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -145,8 +155,9 @@ TEST_F(CampaignScenesTest, MapShowsStarsLocksAndTheZoneNotice) {
         EXPECT_EQ(StarOf("0_0"), c.star00);
         EXPECT_EQ(StarOf("0_1"), c.star01);
         EXPECT_EQ(StarOf("0_3"), c.star03);
-        EXPECT_EQ(Location("0_2")->transform().Find("Mission")->gameObject().GetComponent<Text>()->text,
-                  "Obliterate the Hosha Kingdom");
+        EXPECT_EQ(
+            Location("0_2")->transform().Find("Mission")->gameObject().GetComponent<Text>()->text,
+            "Obliterate the Hosha Kingdom");
         EXPECT_FLOAT_EQ(Location("0_6")->GetComponent<CanvasGroup>()->alpha,
                         c.completed.size() >= 4 ? 1.0f : 0.55f);
         // A locked zone says what opens it.
@@ -351,9 +362,9 @@ TEST_F(CampaignScenesTest, TheTutorialTemplateHoldsEveryPieceAndStartsHidden) {
     auto* t = Instantiate(proto)->GetComponent<TutorialController>();
     ASSERT_NE(t, nullptr);
     EXPECT_TRUE(t->_tutorialText);
-    for (const Ref<Object>* o : {&t->_castleIcons, &t->_tutorialTextPanel, &t->_arrowGoldMiner,
-                                 &t->_arrowSoldier, &t->_arrowSwipeR, &t->_arrowSwipeL,
-                                 &t->_arrowAttack}) {
+    for (const Ref<Object>* o :
+         {&t->_castleIcons, &t->_tutorialTextPanel, &t->_arrowGoldMiner, &t->_arrowSoldier,
+          &t->_arrowSwipeR, &t->_arrowSwipeL, &t->_arrowAttack}) {
         ASSERT_TRUE(*o);
         Step();
         EXPECT_FALSE((*o)->activeSelf()) << (*o)->name();

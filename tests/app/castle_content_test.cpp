@@ -22,37 +22,20 @@
 #include "platform/core/prefs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
-#include "support/game_fixture.h"
+#include "support/game_data_fixture.h"
 
 namespace sf {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Problems(const LogCapture& log) {
-    std::string out;
-    for (const auto& l : log.lines)
-        if (l.level != LogLevel::Info) out += l.text + "\n";
-    return out;
-}
-
-class CastleContentTest : public test::GameTest {
+class CastleContentTest : public test::GameDataTest {
   protected:
     void SetUp() override {
-        GameTest::SetUp();
-        char pattern[] = "/tmp/sf-castle-content-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dataDir_ = pattern;
-        PlayerPrefs::Open(dataDir_);
+        GameDataTest::SetUp();
         LocationMissionRegistry::Init();
         UnitsRegistry::Init();
     }
-    void TearDown() override {
-        GameTest::TearDown();
-        PlayerPrefs::Close();
-        fs::remove_all(dataDir_);
-    }
-    std::string dataDir_;
 };
 
 float Lives(Object* castle, const char* tag, int& decisive) {
@@ -83,7 +66,7 @@ TEST_F(CastleContentTest, EveryIndexTheCampaignNamesInstantiates) {
         Object* proto = Resources::Load(path);
         ASSERT_NE(proto, nullptr);
         Object* o = Instantiate(proto);
-        EXPECT_EQ(Problems(*log), "");
+        EXPECT_EQ(test::Problems(*log), "");
         int decisive = 0;
         if (path.rfind("PlayerCastles/", 0) == 0) {
             const auto* anchors = o->GetComponent<PlayerCastleVisuals>();
@@ -119,7 +102,7 @@ TEST_F(CastleContentTest, TheBattleSceneInCastleModeTrainsAMinerThatBringsGold) 
     ASSERT_TRUE(CastleBattleChosen());
     ASSERT_TRUE(SceneManager::LoadSceneNow("Game"));
     Step(3);
-    EXPECT_EQ(Problems(*log), "");
+    EXPECT_EQ(test::Problems(*log), "");
     ASSERT_TRUE(Manager::Instance);
     EXPECT_EQ(Object::Find("GameController"), nullptr) << "the formation set-up is gone";
     EXPECT_EQ(GameModel::Gold, 200);
@@ -166,7 +149,7 @@ TEST_F(CastleContentTest, TheBattleSceneInCastleModeTrainsAMinerThatBringsGold) 
     ASSERT_TRUE(producer->goldWarning);
     EXPECT_TRUE(producer->goldWarning->activeSelf()) << "not enough gold";
     EXPECT_TRUE(producer->buildQueue.empty());
-    EXPECT_EQ(Problems(*log), "");
+    EXPECT_EQ(test::Problems(*log), "");
 }
 
 }  // namespace

@@ -24,7 +24,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
-#include "support/game_fixture.h"
+#include "support/game_data_fixture.h"
 #include "ui/button_select_character.h"
 #include "ui/formation_buttons_visuals.h"
 #include "ui/units_select_ui.h"
@@ -53,30 +53,12 @@ std::vector<std::string> TemplatePaths() {
     return paths;
 }
 
-std::string Problems(const LogCapture& log) {
-    std::string out;
-    for (const auto& l : log.lines)
-        if (l.level != LogLevel::Info) out += l.text + "\n";
-    return out;
-}
-
-class ContentTest : public test::GameTest {
+class ContentTest : public test::GameDataTest {
   protected:
     void SetUp() override {
-        GameTest::SetUp();
-        char pattern[] = "/tmp/sf-content-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dataDir_ = pattern;
-        PlayerPrefs::Open(dataDir_);
+        GameDataTest::SetUp();
         UnitsRegistry::Init();
     }
-    void TearDown() override {
-        GameTest::TearDown();
-        PlayerPrefs::Close();
-        fs::remove_all(dataDir_);
-    }
-
-    std::string dataDir_;
 };
 
 TEST_F(ContentTest, EveryTemplateLoadsWithoutAComplaint) {
@@ -85,7 +67,7 @@ TEST_F(ContentTest, EveryTemplateLoadsWithoutAComplaint) {
     for (const auto& path : paths) {
         log->lines.clear();
         EXPECT_NE(Resources::Load(path), nullptr) << path;
-        EXPECT_EQ(Problems(*log), "") << path;
+        EXPECT_EQ(test::Problems(*log), "") << path;
     }
 }
 
@@ -188,7 +170,7 @@ TEST_F(ContentTest, BattleSceneRunsAndItsTroopListMatchesTheIndexRules) {
     RegisterScenes();
     ASSERT_TRUE(SceneManager::LoadSceneNow("Game"));
     Step(60);
-    EXPECT_EQ(Problems(*log), "");
+    EXPECT_EQ(test::Problems(*log), "");
 
     const CharacterManager* manager = CharacterManager::Instance.get();
     ASSERT_NE(manager, nullptr);
@@ -266,7 +248,7 @@ TEST_F(ContentTest, AFirstLevelBattleIsWonWithoutAComplaint) {
     EXPECT_TRUE(skeletons);
     EXPECT_TRUE(arrows);
     EXPECT_TRUE(StepUntil([] { return GameModel::Level() == 2; }, 60 * 3));
-    EXPECT_EQ(Problems(*log), "");
+    EXPECT_EQ(test::Problems(*log), "");
 }
 
 // The opponent army tool writes kinds by value: its numbers must be the game's.

@@ -17,19 +17,15 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/pointer_input.h"
 #include "services/interstitial_integration.h"
-#include "support/game_fixture.h"
+#include "support/game_data_fixture.h"
 
 namespace sf {
 namespace {
 
-class DefeatAdTest : public test::GameTest {
+class DefeatAdTest : public test::GameDataTest {
   protected:
     void SetUp() override {
-        GameTest::SetUp();
-        char pattern[] = "/tmp/sf-defeat-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dataDir_ = pattern;
-        PlayerPrefs::Open(dataDir_);
+        GameDataTest::SetUp();
         UnitsRegistry::Init();
         HouseAd::enabled = true;
         EventSystem::SetPointerSource(&PointerStateFromInput);  // as a session sets it up
@@ -38,11 +34,8 @@ class DefeatAdTest : public test::GameTest {
     void TearDown() override {
         SceneManager::ClearLoadedListeners();
         HouseAd::enabled = false;
-        GameTest::TearDown();
-        PlayerPrefs::Close();
-        std::filesystem::remove_all(dataDir_);
+        GameDataTest::TearDown();
     }
-    std::string dataDir_;
 };
 
 TEST_F(DefeatAdTest, TheThirdLostBattleShowsOurAdvertisementOverTheReloadedBattle) {

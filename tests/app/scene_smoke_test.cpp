@@ -11,40 +11,22 @@
 #include "model/game_model.h"
 #include "model/units_registry.h"
 #include "platform/core/prefs.h"
-#include "support/game_fixture.h"
+#include "support/game_data_fixture.h"
 
 namespace sf {
 namespace {
 
-namespace fs = std::filesystem;
-
-class SceneSmokeTest : public test::GameTest {
-  protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        char pattern[] = "/tmp/sf-scene-smoke-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dataDir_ = pattern;
-        PlayerPrefs::Open(dataDir_);
-        UnitsRegistry::Init();
-    }
-    void TearDown() override {
-        GameTest::TearDown();
-        PlayerPrefs::Close();
-        fs::remove_all(dataDir_);
-    }
-
-    std::string dataDir_;
-};
-
 // The cross-promotion list is fetched from the network, which tests do not have; its failure is
 // the one complaint a scene may make (the main menu then shows its built-in picture).
-std::string Problems(const LogCapture& log) {
-    std::string out;
-    for (const auto& l : log.lines)
-        if (l.level != LogLevel::Info && !l.text.starts_with("MOREAPPS ")) out += l.text + "\n";
-    return out;
-}
+constexpr const char* kOfflineListFailure = "MOREAPPS ";
+
+class SceneSmokeTest : public test::GameDataTest {
+  protected:
+    void SetUp() override {
+        GameDataTest::SetUp();
+        UnitsRegistry::Init();
+    }
+};
 
 TEST_F(SceneSmokeTest, EveryRegisteredSceneLoadsAndRunsWithoutAComplaint) {
     RegisterScenes();
@@ -59,7 +41,7 @@ TEST_F(SceneSmokeTest, EveryRegisteredSceneLoadsAndRunsWithoutAComplaint) {
         // Three seconds: long enough for delayed starts (ads, fades) to run once, short enough
         // that a scene which moves on by itself has not left yet.
         StepSeconds(3.0f);
-        EXPECT_EQ(Problems(*log), "") << "scene " << scene.name;
+        EXPECT_EQ(test::Problems(*log, kOfflineListFailure), "") << "scene " << scene.name;
     }
 }
 
