@@ -2,7 +2,7 @@
 
 #include "battle/castle_visuals.h"
 #include "battle/character.h"
-#include "battle/formation_fixture.h"
+#include "support/formation_fixture.h"
 #include "model/location_info.h"
 #include "platform/ui/button.h"
 #include "platform/ui/cursor.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/character_manager.h"
-#include "battle/game_controller.h"
+#include "formation/game_controller.h"
 #include "frontend/game_scene_fixture.h"
 #include "platform/input/scripted_input.h"
 #include "platform/ui/button.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "battle/character_manager.h"
-#include "battle/game_controller.h"
+#include "formation/game_controller.h"
 #include "battle/game_factory.h"
 #include "frontend/game_scene_fixture.h"
 #include "platform/render/camera.h"

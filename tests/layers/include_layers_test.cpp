@@ -36,7 +36,7 @@ const std::vector<std::vector<std::string>> kLayers = {
     {"visuals"},
     {"battle"},
     {"ui"},
-    {"multiplayer"},
+    {"formation", "multiplayer"},  // the two ways to play a battle, over everything they drive
     {"frontend"},
     {"app"},
 };
@@ -63,10 +63,6 @@ const std::set<Include> kAllowed = {
     {"battle/character_manager_queue.cpp", "ui/game_sounds.h"},
     {"battle/character_manager_queue.cpp", "ui/tutorial_controller.h"},
     {"battle/character_wizard.cpp", "ui/hud_fps.h"},
-    // The formation battle's flow drives the interface; it belongs above ui.
-    {"battle/game_controller.cpp", "ui/formation_buttons_visuals.h"},
-    {"battle/game_controller.cpp", "ui/game_sounds.h"},
-    {"battle/game_controller.cpp", "ui/game_ui.h"},
 };
 
 std::string FolderOf(const std::string& path) {

@@ -1,6 +1,6 @@
 #include "ui/formation_buttons_visuals.h"
 
-#include "battle/formation_fixture.h"
+#include "support/formation_fixture.h"
 #include "platform/input/scripted_input.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "battle/castle_visuals.h"
-#include "battle/formation_fixture.h"
+#include "support/formation_fixture.h"
 #include "camera/inertia.h"
 #include "model/location_info.h"
 #include "platform/input/scripted_input.h"

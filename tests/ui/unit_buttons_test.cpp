@@ -1,4 +1,4 @@
-#include "battle/formation_fixture.h"
+#include "support/formation_fixture.h"
 #include "model/location_info.h"
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"

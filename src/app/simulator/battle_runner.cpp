@@ -7,7 +7,7 @@
 #include "app/simulator/player_hands.h"
 #include "battle/character.h"
 #include "battle/character_manager.h"
-#include "battle/game_controller.h"
+#include "formation/game_controller.h"
 #include "model/game_model.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"

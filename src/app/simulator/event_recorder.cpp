@@ -1,7 +1,7 @@
 #include "app/simulator/event_recorder.h"
 
 #include "battle/character.h"
-#include "battle/game_controller.h"
+#include "formation/game_controller.h"
 #include "platform/analytics/analytics.h"
 #include "platform/core/world.h"
 #include "ui/game_ui.h"

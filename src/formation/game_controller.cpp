@@ -1,4 +1,4 @@
-#include "battle/game_controller.h"
+#include "formation/game_controller.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "ui/battle_keys.h"
+#include "formation/battle_keys.h"
 
-#include "battle/game_controller.h"
+#include "formation/game_controller.h"
 #include "platform/core/class_info.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"

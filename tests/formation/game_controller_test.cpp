@@ -1,9 +1,9 @@
-#include "battle/game_controller.h"
+#include "formation/game_controller.h"
 
 #include <optional>
 #include <set>
 
-#include "battle/formation_fixture.h"
+#include "support/formation_fixture.h"
 #include "camera/inertia.h"
 #include "camera/move_camera.h"
 #include "platform/core/scene_manager.h"

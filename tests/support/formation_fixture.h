@@ -8,7 +8,7 @@
 #include <string>
 
 #include "battle/character_manager.h"
-#include "battle/game_controller.h"
+#include "formation/game_controller.h"
 #include "battle/manager.h"
 #include "model/game_model.h"
 #include "platform/analytics/analytics.h"
