@@ -1,13 +1,11 @@
 #include "camera/move_camera.h"
 
-#include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 
 namespace sf {
 
 SF_REGISTER(MoveCamera);
-SF_REGISTER(CameraControl);
 
 void MoveCamera::Update() {
     Camera* cam = Camera::main();
@@ -17,12 +15,6 @@ void MoveCamera::Update() {
     if (!Input::GetMouseButtonDown(0)) return;
     if (Inertia* in = inertia.get()) in->refObject = _root;
     if (Object* root = _root.get()) cam->gameObject().SetParent(root, true);
-}
-
-void CameraControl::Update() {
-    transform().Translate(
-        glm::vec3(cameraMoveSpeed_x, cameraMoveSpeed_y, cameraMoveSpeed_z) * Time::deltaTime,
-        Space::Self);
 }
 
 }  // namespace sf

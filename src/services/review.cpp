@@ -1,6 +1,5 @@
 #include "services/review.h"
 
-#include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/review/review_prompt.h"
 #include "services/services_settings.h"
@@ -8,7 +7,6 @@
 namespace sf {
 
 SF_REGISTER(Review);
-SF_REGISTER(InvokePause);
 
 void Review::Start() {
     Invoke(&Review::AskForReview, 0.01f);
@@ -24,14 +22,6 @@ void Review::AskForReview() {
     s.alternativeStore = false;
     s.storeUrl = ServicesSettings::Load().reviewStoreUrl;
     ReviewPrompt::Schedule(s);
-}
-
-void InvokePause::Start() {
-    if (Application::isEditor()) Invoke(&InvokePause::PauseEditor, _timeDelay);
-}
-
-void InvokePause::PauseEditor() {
-    Application::SetEditorPaused(true);
 }
 
 }  // namespace sf

@@ -1,13 +1,11 @@
 #include "visuals/terrain_visuals.h"
 
 #include "platform/core/random.h"
-#include "platform/core/time.h"
 #include "visuals/utils.h"
 
 namespace sf {
 
 SF_REGISTER(TerrainVisuals);
-SF_REGISTER(WaterFade);
 SF_REGISTER(SceneVisuals);
 SF_REGISTER(SetFogNBackground);
 
@@ -31,37 +29,6 @@ void TerrainVisuals::Start() {
         r->material.tintColor = _color;
     }
     transform().Rotate({0.0f, 0.0f, _rotation}, Space::Self);
-}
-
-void WaterFade::Start() {
-    _action = &WaterFade::Increase;
-    SetOpacity(0.0f);
-}
-
-float WaterFade::Opacity() const {
-    return _material ? _material->material.color.a : 0.0f;
-}
-
-void WaterFade::SetOpacity(float a) {
-    if (_material) _material->material.color = {1, 1, 1, a};
-}
-
-void WaterFade::Increase() {
-    const float a = Opacity() + Time::deltaTime * _speed;
-    SetOpacity(a);
-    if (a > 1.0f) {
-        _action = &WaterFade::Decrease;
-        SetOpacity(1.0f);
-    }
-}
-
-void WaterFade::Decrease() {
-    const float a = Opacity() - Time::deltaTime * _speed;
-    SetOpacity(a);
-    if (a < 0.0f) {
-        _action = &WaterFade::Increase;
-        SetOpacity(0.0f);
-    }
 }
 
 }  // namespace sf

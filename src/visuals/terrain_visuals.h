@@ -23,30 +23,6 @@ class TerrainVisuals : public Component {
     }
 };
 
-// The water surface fading in and out.
-class WaterFade : public Component {
-    SF_COMPONENT(WaterFade)
-  public:
-    Ref<MeshRenderer> _material;
-    float _speed = 1.0f;
-
-    void Start() override;
-    void Update() override { (this->*_action)(); }
-
-    template <class R>
-    void Describe(R& r) {
-        r("_material", _material);
-        r("_speed", _speed, 1.0f);
-    }
-
-  private:
-    void Increase();
-    void Decrease();
-    void SetOpacity(float a);
-    float Opacity() const;
-    void (WaterFade::*_action)() = &WaterFade::Increase;
-};
-
 // Publishes itself; nothing reads it.
 class SceneVisuals : public Component {
     SF_COMPONENT(SceneVisuals)

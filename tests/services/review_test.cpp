@@ -82,18 +82,5 @@ TEST_F(ReviewTest, RatingOpensTheStorePageOfTheSettingsAndEndsTheAsking) {
     EXPECT_EQ(Launch(300), nullptr);
 }
 
-TEST_F(ReviewTest, TheEditorPauseComesAfterItsDelayInTheEditorOnly) {
-    for (const bool editor : {false, true}) {
-        World::Reset();
-        Application::SetEditor(editor);
-        Object::Create("Pause")->AddComponent<InvokePause>();
-        StepSeconds(0.15f);
-        EXPECT_FALSE(Application::editorPaused()) << editor;
-        StepSeconds(0.1f);
-        EXPECT_EQ(Application::editorPaused(), editor) << editor;
-    }
-    Application::SetEditor(false);
-}
-
 }  // namespace
 }  // namespace sf
