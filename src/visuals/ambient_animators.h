@@ -97,10 +97,14 @@ class MoveTransformForward : public Component {
 class FireLightControl : public Component {
     SF_COMPONENT(FireLightControl)
   public:
-    Ref<Light> fireLight;
+    // Set by templates.
     float minIntensity = 1.5f;
     float maxIntensity = 2.5f;
-    float randomValue = 0.0f;
+
+    // State at run time.
+    Ref<Light> fireLight;      // the object's own light
+    float randomValue = 0.0f;  // where this fire's row of noise lies
+
     void Start() override;
     void Update() override;
     template <class R>
@@ -110,7 +114,7 @@ class FireLightControl : public Component {
     }
 
   private:
-    Color flame_{1.0f};
+    Color flame_{1.0f};  // the flame's colour at full brightness
 };
 
 // Removes its object `lifetime` seconds after it starts.
@@ -171,8 +175,12 @@ class SetEnemyHouseGameImage : public Component {
 class FPSCounter : public Component {
     SF_COMPONENT(FPSCounter)
   public:
-    float deltaTime = 0.0f;
+    // Set by templates.
     Ref<Text> _textFps;
+
+    // State at run time.
+    float deltaTime = 0.0f;  // the running average, seconds
+
     void Update() override;
     template <class R>
     void Describe(R& r) {

@@ -10,6 +10,7 @@ namespace sf {
 class CameraDrift : public Component {
     SF_COMPONENT(CameraDrift)
   public:
+    // Set by templates.
     float _distance = 30.0f;  // furthest it goes either side, in world units
     float _period = 40.0f;    // seconds for one sweep there and back
 
@@ -23,6 +24,7 @@ class CameraDrift : public Component {
     }
 
   private:
+    // State at run time.
     glm::vec3 start_{0.0f};
     double elapsed_ = 0.0;
 };

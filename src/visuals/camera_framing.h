@@ -18,6 +18,7 @@ class Object;
 class CameraFraming : public Component {
     SF_COMPONENT(CameraFraming)
   public:
+    // Set by templates.
     Ref<Object> _rig;                // the object the swipe camera moves
     glm::vec3 _setupPosition{0.0f};  // world
     glm::vec3 _setupRotation{0.0f};  // world, degrees
@@ -41,6 +42,7 @@ class CameraFraming : public Component {
     }
 
   private:
+    // State at run time.
     glm::vec3 battleLocal_{0.0f};
     glm::quat battleLocalRotation_{1, 0, 0, 0};
     float battleFieldOfView_ = 50.0f;

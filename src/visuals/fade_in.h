@@ -8,6 +8,7 @@ namespace sf {
 class FadeIn : public Component {
     SF_COMPONENT(FadeIn)
   public:
+    // Set by templates.
     float _duration = 1.0f;
 
     void OnEnable() override;
@@ -19,8 +20,10 @@ class FadeIn : public Component {
     }
 
   private:
-    float shown_ = 0.0f;
     void Apply();
+
+    // State at run time.
+    float shown_ = 0.0f;
 };
 
 }  // namespace sf

@@ -8,8 +8,10 @@ namespace sf {
 class TerrainVisuals : public Component {
     SF_COMPONENT(TerrainVisuals)
   public:
+    // Set by templates.
     Ref<MeshRenderer> _material;  // the ground piece's renderer; its own when not set
 
+    // State at run time, shared by every ground piece.
     static inline Color _color{1, 1, 1, 1};
     static inline float _rotation = 0.0f;
     static inline bool _initialSet = false;

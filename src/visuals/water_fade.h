@@ -7,6 +7,7 @@ namespace sf {
 class WaterFade : public Component {
     SF_COMPONENT(WaterFade)
   public:
+    // Set by templates.
     Ref<MeshRenderer> _material;
     float _speed = 1.0f;
 
@@ -24,6 +25,8 @@ class WaterFade : public Component {
     void Decrease();
     void SetOpacity(float a);
     float Opacity() const;
+
+    // State at run time.
     void (WaterFade::*_action)() = &WaterFade::Increase;
 };
 
