@@ -19,14 +19,16 @@ class MoreAppsButton : public Component {
   public:
     static inline Ref<MoreAppsButton> Instance;
 
+    // Set by templates.
     Ref<Object> _buttonGO;
     Ref<Image> _image;
     std::vector<SpriteRef> _sprites;  // built-in pictures
     std::vector<std::string> _urls;   // the store link of each, same order
-    int32_t _index = 0;
-    std::string xmlUrl;  // empty: the list address of the services settings
+    std::string xmlUrl;               // empty: the list address of the services settings
     Ref<CanvasGroup> _canvasGroup;
 
+    // State at run time.
+    int32_t _index = 0;  // the built-in picture shown
     std::string _imageLinkFromWeb;
     std::string _storeLinkFromWeb;
     SpritePtr _downloadedSprite;
