@@ -49,6 +49,8 @@ void AddShared(CLI::App& cmd, MatchOptions& o) {
     cmd.add_option("--screenshot-at", o.screenshotAt,
                    "match seconds for --screenshot (default: when the result shows)");
     cmd.add_option("--data-dir", o.session.dataDir, "folder of the preference store");
+    cmd.add_flag("--touch-ui", o.session.touchUI,
+                 "show the on-screen touch controls on a desktop too");
     cmd.add_flag("-v,--verbose", o.session.verbose, "print every log line");
 }
 

@@ -1,9 +1,11 @@
 #include "multiplayer/mobile_multiplayer.h"
 
 #include "camera/cam_controller.h"
+#include "camera/mobile.h"
 #include "multiplayer/character_manager_multiplayer.h"
 #include "multiplayer/game_manager_multiplayer.h"
 #include "platform/core/time.h"
+#include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/ui/image.h"
 #include "ui/settings.h"
@@ -11,6 +13,10 @@
 namespace sf {
 
 SF_REGISTER(MobileMultiplayer);
+
+void MobileMultiplayer::Awake() {
+    if (!Mobile::touchUI && !Input::touchSupported) gameObject().SetActive(false);
+}
 
 void MobileMultiplayer::Start() {
     switchSelectionModeButton = Object::Find("Switch selection mode button");

@@ -4,7 +4,9 @@
 // drawing the selection rectangle and ordering the selected units to move. Sits on the object
 // "Mobile multiplayer"; its presence tells the rest of the game that touch controls are in use.
 // The camera buttons pan at the free camera's speed from the settings; the group hides until
-// both players are in, while the settings menu is open and once the match has ended.
+// both players are in, while the settings menu is open and once the match has ended. Like the
+// single-player set it is there only on a touch screen or with `--touch-ui`; otherwise the
+// object removes itself at once and the mouse and keys play as on any desktop.
 #include <string>
 
 #include "platform/core/component.h"
@@ -37,6 +39,7 @@ class MobileMultiplayer : public Component {
     // How many enabled controls are in the scene (asked every frame by the free camera).
     static inline int enabledCount = 0;
 
+    void Awake() override;
     void OnEnable() override { ++enabledCount; }
     void OnDisable() override { --enabledCount; }
     void Start() override;

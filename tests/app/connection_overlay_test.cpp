@@ -1,7 +1,13 @@
 // The two-player scene's connection overlay: a port typed into its field and the Host button
 // start hosting there; what the field cannot hold is not typed. The scene's settings menu
-// pauses nothing, and its restart leaves the match for the overlay.
+// pauses nothing, and its restart leaves the match for the overlay. The match's interface
+// shows only while a match is on screen, and the touch controls only on touch screens.
 #include "app/scenes.h"
+#include "battle/castle.h"
+#include "camera/mobile.h"
+#include "multiplayer/game_manager_multiplayer.h"
+#include "multiplayer/mobile_multiplayer.h"
+#include "multiplayer/scene_lookup.h"
 #include "multiplayer/network_manager.h"
 #include "platform/core/scene_manager.h"
 #include "platform/input/scripted_input.h"
@@ -136,6 +142,69 @@ TEST_F(ConnectionOverlayTest, TheOverlayComesBackWithTheReasonWhenTheOtherSideGo
     Object* overlay = Object::Find("Network overlay");
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(FieldText("Network status"), "the other player left the match");
+}
+
+// How visible an interface object is, with the groups above it (0: not drawn).
+float Shown(const char* name) {
+    for (Object* o : World::Objects())
+        if (o->name() == name) return o->activeInHierarchy() ? GroupState::At(*o).alpha : 0.0f;
+    return -1.0f;
+}
+
+// The second player's object arriving, as the networking layer makes it: a match manager
+// and a castle still standing (a player without one would have lost at once).
+Object* SecondPlayerJoins() {
+    Object* p = Object::Create("Player 2");
+    p->transform().SetPosition({70, 0, 0});
+    Object* castle = Object::Create("1");
+    castle->transform().SetParent(&p->transform());
+    castle->AddComponent<Castle>()->lives = 600;
+    p->AddComponent<GameManagerMultiplayer>();
+    return p;
+}
+
+TEST_F(ConnectionOverlayTest, TheMatchInterfaceShowsOnlyWhileAMatchIsOnScreen) {
+    const char* parts[] = {"Gold text", "Bomb button", "Left castle strength bar",
+                           "Unit deploy warning 1", "Unit deploy warning 2", "gold warning"};
+    for (const char* part : parts) EXPECT_EQ(Shown(part), 0.0f) << part << ", before hosting";
+    Click("Host button");
+    Step(3);
+    for (const char* part : parts) EXPECT_EQ(Shown(part), 0.0f) << part << ", waiting alone";
+    EXPECT_FALSE(GroupState::At(*FindEvenHidden("Bomb button")).blocksRaycasts)
+        << "a hidden button must not take the overlay's clicks";
+
+    Object* other = SecondPlayerJoins();
+    Step(3);
+    EXPECT_EQ(Object::Find("Network overlay"), nullptr);
+    EXPECT_EQ(Shown("Gold text"), 1.0f);
+    EXPECT_EQ(Shown("Bomb button"), 1.0f);
+    EXPECT_EQ(Shown("Unit deploy warning 1"), 0.0f) << "the warnings wait for a wrong tap";
+
+    World::Destroy(other);  // the other player leaves; the overlay comes back with the reason
+    NetworkLayer::Get().onPeerLeft("the other player left the match");
+    Step(2);
+    EXPECT_EQ(Shown("Gold text"), 0.0f) << "the last match's numbers stay out of sight";
+}
+
+TEST_F(ConnectionOverlayTest, TouchControlsComeWithTouchScreensOnlyAndWaitForBothPlayers) {
+    EXPECT_EQ(Object::Find("Mobile multiplayer"), nullptr) << "a plain desktop plays by mouse";
+
+    Mobile::touchUI = true;
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Multiplayer"));
+    Step(2);
+    ASSERT_NE(Object::Find("Mobile multiplayer"), nullptr);
+    Click("Host button");
+    EXPECT_EQ(Shown("Deploy units button"), 0.0f) << "alone: no controls";
+    SecondPlayerJoins();
+    Step(3);
+    EXPECT_EQ(Shown("Deploy units button"), 1.0f);
+    EXPECT_EQ(Shown("Left Button"), 1.0f);
+    Click("Deploy units button");
+    EXPECT_TRUE(MobileMultiplayer::deployMode);
+    EXPECT_FALSE(MobileMultiplayer::camEnabled) << "taps deploy now instead of turning the camera";
+    Click("Deploy units button");
+    EXPECT_FALSE(MobileMultiplayer::deployMode);
+    EXPECT_TRUE(MobileMultiplayer::camEnabled);
 }
 
 }  // namespace

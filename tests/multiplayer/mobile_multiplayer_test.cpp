@@ -3,6 +3,7 @@
 #include "multiplayer/mobile_multiplayer.h"
 
 #include "camera/cam_controller.h"
+#include "camera/mobile.h"
 #include "multiplayer/character_manager_multiplayer.h"
 #include "multiplayer/game_manager_multiplayer.h"
 #include "platform/render/camera.h"
@@ -19,6 +20,7 @@ class MobileMultiplayerTest : public test::GameTest {
         camera = Object::Create("Main Camera");
         camera->SetTag("MainCamera");
         camera->AddComponent<Camera>();
+        Mobile::touchUI = true;  // as with `--touch-ui`: the controls stay
         Object* root = Object::Create("Mobile multiplayer");
         buttons = Object::Create("Buttons");
         buttons->transform().SetParent(&root->transform());
