@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/nav/lanes.h"
+
 namespace sf {
 namespace {
 
@@ -121,6 +123,26 @@ void Crowd::Steer(float dt, const NavArea& area) {
     }
 }
 
+void Crowd::Rows::Fill(const Crowd& c, const std::vector<int>& order) {
+    const size_t n = order.size(), padded = n + lanes::kWidth - 1;
+    for (auto* row : {&x, &z, &vx, &vz, &wantX, &wantZ, &radius, &give}) row->resize(padded);
+    index.resize(padded);
+    walking.resize(padded);
+    for (size_t k = 0; k < n; ++k) {
+        const int i = order[k];
+        x[k] = c.position[i].x;
+        z[k] = c.position[i].y;
+        vx[k] = c.velocity[i].x;
+        vz[k] = c.velocity[i].y;
+        wantX[k] = c.preferred_[i].x;
+        wantZ[k] = c.preferred_[i].y;
+        radius[k] = c.radius[i];
+        give[k] = c.give_[i];
+        index[k] = i;
+        walking[k] = c.walking_[i] ? -1 : 0;
+    }
+}
+
 void Crowd::Avoid(float dt) {
     float maxRadius = 0.0f, maxSpeed = 0.0f;
     for (size_t i = 0; i < position.size(); ++i) {
@@ -135,85 +157,84 @@ void Crowd::Avoid(float dt) {
     grid_.Build(position, std::max(contactRange, 0.5f * lookRange));
     const int walkerRings = grid_.cellSize() < lookRange ? 2 : 1;
     contacts_.clear();
+    rows_.Fill(*this, grid_.order());
+    for (int k = 0; k < size(); ++k) AvoidFor(k, maxRadius, reach, walkerRings);
+    QueueBehindArrived(reach);
+}
 
-    // What neighbours read of each other, in grid order: a row of cells is one run of memory.
-    const std::vector<int>& order = grid_.order();
-    // The positions once more as two flat rows, for the range test every candidate takes.
-    near_.resize(order.size());
-    nearX_.resize(order.size());
-    nearZ_.resize(order.size());
-    inRange_.resize(order.size());
-    for (size_t k = 0; k < order.size(); ++k) {
-        const int i = order[k];
-        near_[k] = {position[i], velocity[i], preferred_[i],   radius[i],
-                    give_[i],    i,           walking_[i] != 0};
-        nearX_[k] = position[i].x;
-        nearZ_[k] = position[i].y;
-    }
-    const float* xs = nearX_.data();
-    const float* zs = nearZ_.data();
-    int* picked = inRange_.data();
+// The agent at place k of the grid order notes whom it may touch and, when walking, steers
+// round those it would run into. Its neighbours are tested four at a time without branching;
+// the few it really dodges are then added up one by one, in grid order.
+void Crowd::AvoidFor(int k, float maxRadius, float reach, int walkerRings) {
+    using namespace lanes;
+    const Rows& r = rows_;
+    const int i = r.index[k];
+    const glm::vec2 p{r.x[k], r.z[k]}, want{r.wantX[k], r.wantZ[k]}, vi{r.vx[k], r.vz[k]};
+    const float wantSpeed = Length(want);
+    const bool dodge = r.walking[k] && wantSpeed > 0.0f;
+    // Collisions after the agent would have arrived do not matter.
+    const float horizon =
+        dodge ? std::min(kHorizon,
+                         (Length(target_[i] - p) - ArriveDistance(stoppingDistance[i])) / wantSpeed)
+              : 0.0f;
+    const float ri = r.radius[k], give = r.give[k];
+    const float range = ri + maxRadius + (dodge ? kLookAhead : reach);
+    const glm::vec2 target = target_[i];
 
-    for (const Neighbour& self : near_) {
-        const int i = self.index;
-        const glm::vec2 p = self.position, want = self.preferred, vi = self.velocity;
-        const float wantSpeed = Length(want);
-        const bool dodge = self.walking && wantSpeed > 0.0f;
-        // Collisions after the agent would have arrived do not matter.
-        const float horizon =
-            dodge ? std::min(
-                        kHorizon,
-                        (Length(target_[i] - p) - ArriveDistance(stoppingDistance[i])) / wantSpeed)
-                  : 0.0f;
-        const float ri = self.radius;
-        const float range = ri + maxRadius + (dodge ? kLookAhead : reach);
-        glm::vec2 steer(0.0f);
-        // Those in range, picked without branching: most candidates in the cells are not.
-        int found = 0;
-        const float range2 = range * range;
-        grid_.ForEachRow(p, dodge ? walkerRings : 1, [&](int begin, int end) {
-            for (int k = begin; k < end; ++k) {
-                const float dx = xs[k] - p.x, dz = zs[k] - p.y;
-                picked[found] = k;
-                found += dx * dx + dz * dz <= range2;
-            }
-        });
-        for (int f = 0; f < found; ++f) {
-            const Neighbour& other = near_[inRange_[f]];
-            if (other.index == i) continue;
-            const glm::vec2 d = other.position - p;
-            const float dist2 = Dot(d, d);
-            const float touch = ri + other.radius;
-            if (other.index > i && dist2 < (touch + reach) * (touch + reach))
-                contacts_.emplace_back(i, other.index);
-            if (!dodge) continue;
+    const F4 px = Splat(p.x), pz = Splat(p.y), range2 = Splat(range * range);
+    const F4 riv = Splat(ri), reachv = Splat(reach);
+    const I4 self = Splat(i), laneOffset{0, 1, 2, 3};
+    glm::vec2 steer(0.0f);
+    grid_.ForEachRow(p, dodge ? walkerRings : 1, [&](int begin, int end) {
+        for (int k0 = begin; k0 < end; k0 += kWidth) {
+            const I4 index = Load(&r.index[k0]);
+            const F4 ox = Load(&r.x[k0]), oz = Load(&r.z[k0]);
+            const F4 dx = ox - px, dz = oz - pz;
+            const F4 dist2 = dx * dx + dz * dz;
+            const I4 near = (Splat(k0) + laneOffset < Splat(end)) & (dist2 <= range2) &
+                            (index != self);
+            const F4 touch = riv + Load(&r.radius[k0]);
+            const F4 touchSoon = touch + reachv;
+            ForEachBit(Bits(near & (index > self) & (dist2 < touchSoon * touchSoon)),
+                       [&](int l) { contacts_.emplace_back(i, index[l]); });
+            if (!dodge || !Bits(near)) continue;
             // Walkers going the same way predict from the velocities they really have, so
             // those jammed together expect no collision and do not shuffle sideways. Someone
             // standing, or wanting the other way, is predicted from what each wants: a walker
             // stuck against them still edges round, and counter-flows part into lanes.
-            const glm::vec2 w = !other.walking                      ? want
-                                : Dot(want, other.preferred) < 0.0f ? want - other.preferred
-                                                                    : vi - other.velocity;
-            const float w2 = Dot(w, w);
-            const float closing = Dot(d, w);
+            const F4 otherWantX = Load(&r.wantX[k0]), otherWantZ = Load(&r.wantZ[k0]);
+            const I4 opposed = Splat(want.x) * otherWantX + Splat(want.y) * otherWantZ < 0.0f;
+            const I4 walking = Load(&r.walking[k0]);
+            const F4 wx = Select(walking,
+                                 Select(opposed, Splat(want.x) - otherWantX,
+                                        Splat(vi.x) - Load(&r.vx[k0])),
+                                 Splat(want.x));
+            const F4 wz = Select(walking,
+                                 Select(opposed, Splat(want.y) - otherWantZ,
+                                        Splat(vi.y) - Load(&r.vz[k0])),
+                                 Splat(want.y));
+            const F4 w2 = wx * wx + wz * wz;
+            const F4 closing = dx * wx + dz * wz;
             // Closest approach at t = closing / w2, missing by c; both tests without dividing.
-            if (w2 < kMinClosingSpeed2 || closing <= 0.0f || closing > horizon * w2) continue;
-            const float clear = touch + kPersonalSpace;
-            if (dist2 * w2 - closing * closing >= clear * clear * w2) continue;
-            const float t = closing / w2;
-            const glm::vec2 c = d - w * t;  // where the other will be, seen from us, then
-            const float c2 = Dot(c, c);
+            const I4 approaching = ~((w2 < kMinClosingSpeed2) | (closing <= 0.0f) |
+                                     (closing > Splat(horizon) * w2));
+            const F4 clear = touch + kPersonalSpace;
+            const I4 hits = ~(dist2 * w2 - closing * closing >= clear * clear * w2);
             // An agent standing on our destination is pressed against, not walked round.
-            const glm::vec2 onTarget = target_[i] - other.position;
-            if (Dot(onTarget, onTarget) < touch * touch) continue;
-            const float cl = std::sqrt(c2);
-            const glm::vec2 away = cl > 1e-4f ? -c / cl : RightOf(w) / std::sqrt(w2);
-            const float share = self.give / (self.give + other.give);
-            steer += away * ((clear - cl) / clear * (1.0f - t / kHorizon) * share);
+            const F4 tx = Splat(target.x) - ox, tz = Splat(target.y) - oz;
+            const I4 onTarget = tx * tx + tz * tz < touch * touch;
+            ForEachBit(Bits(near & approaching & hits & ~onTarget), [&](int l) {
+                const glm::vec2 d{dx[l], dz[l]}, w{wx[l], wz[l]};
+                const float t = closing[l] / w2[l];
+                const glm::vec2 c = d - w * t;  // where the other will be, seen from us, then
+                const float cl = std::sqrt(Dot(c, c));
+                const glm::vec2 away = cl > 1e-4f ? -c / cl : RightOf(w) / std::sqrt(w2[l]);
+                const float share = give / (give + r.give[k0 + l]);
+                steer += away * ((clear[l] - cl) / clear[l] * (1.0f - t / kHorizon) * share);
+            });
         }
-        steered_[i] = dodge ? LimitLength(want + steer * wantSpeed, speed[i]) : glm::vec2(0.0f);
-    }
-    QueueBehindArrived(reach);
+    });
+    steered_[i] = dodge ? LimitLength(want + steer * wantSpeed, speed[i]) : glm::vec2(0.0f);
 }
 
 void Crowd::QueueBehindArrived(float reach) {

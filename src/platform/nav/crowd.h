@@ -60,6 +60,7 @@ class Crowd {
   private:
     void Steer(float dt, const NavArea& area);
     void Avoid(float dt);
+    void AvoidFor(int k, float maxRadius, float reach, int walkerRings);
     void Integrate(float dt);
     void Separate(const NavArea& area);
     void QueueBehindArrived(float reach);
@@ -73,15 +74,14 @@ class Crowd {
     std::vector<uint8_t> settled_;  // arrived or queued, this step
     std::vector<int> linkStart_, links_, pending_;
     std::vector<std::pair<int, int>> contacts_;
-    struct Neighbour {
-        glm::vec2 position, velocity, preferred;
-        float radius, give;
-        int index;
-        bool walking;
+    // The agents once more in grid order, one row per quantity, so that a cell's agents are
+    // one run of memory and neighbours are read four at a time. Padded for a last partial read.
+    struct Rows {
+        std::vector<float> x, z, vx, vz, wantX, wantZ, radius, give;
+        std::vector<int32_t> index, walking;  // walking: all ones or zero
+        void Fill(const Crowd& c, const std::vector<int>& order);
     };
-    std::vector<Neighbour> near_;  // in grid order
-    std::vector<float> nearX_, nearZ_;  // their positions, in grid order
-    std::vector<int> inRange_;
+    Rows rows_;
 };
 
 }  // namespace sf
