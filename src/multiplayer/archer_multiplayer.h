@@ -11,9 +11,12 @@ namespace sf {
 class ArcherMultiplayer : public NetworkBehaviour {
     SF_COMPONENT(ArcherMultiplayer)
   public:
+    // Set by templates.
     Ref<Object> arrow;  // template
     Ref<Object> arrowSpawner;
     Ref<Object> animationArrow;
+
+    // State at run time.
     bool shooting = false;
     bool addArrowForce = false;
     Ref<Object> newArrow;

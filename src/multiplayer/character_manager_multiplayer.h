@@ -38,6 +38,7 @@ struct troop {
 class CharacterManagerMultiplayer : public NetworkBehaviour {
     SF_COMPONENT(CharacterManagerMultiplayer)
   public:
+    // Set by templates.
     GUIStyle rectangleStyle;
     Ref<Object> newUnitEffect;
     SpriteRef cursorTexture;
@@ -55,6 +56,8 @@ class CharacterManagerMultiplayer : public NetworkBehaviour {
     int32_t addGold = 10;
     std::vector<troop> troops;
     float gold = 0.0f;
+
+    // State at run time.
     static inline Ref<Object> target;
     glm::vec2 mouseDownPos{0.0f};
     glm::vec2 mouseLastPos{0.0f};
@@ -159,6 +162,8 @@ class CharacterManagerMultiplayer : public NetworkBehaviour {
 
     void HandlePointer();
     std::vector<Object*> Allies() const;
+
+    // State at run time.
     float serverIncomeClock_ = 0.0f;
     std::deque<int64_t> deployTapFrames_;  // client: taps whose unit has not come back yet
     int incomeTicks_ = 0;

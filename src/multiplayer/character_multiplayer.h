@@ -19,6 +19,7 @@ class CharacterMultiplayer : public NetworkBehaviour {
     // Movement states (`destination`).
     enum : int32_t { None = 0, AttackUnit = 1, GoToCastle = 2, MoveOrder = 3, AttackCastle = 4 };
 
+    // Set by templates.
     float lives = 0.0f;
     float damage = 0.0f;
     float minAttackDistance = 0.0f;
@@ -26,11 +27,13 @@ class CharacterMultiplayer : public NetworkBehaviour {
     Ref<Object> dieParticles;  // networked template
     std::string unitType;
     Ref<Object> healthBarFill;
+    glm::vec3 castleAttackPosition{0.0f};
+
+    // State at run time.
     std::string attackTag = "Untagged";
     std::string attackCastleTag = "Untagged";
     bool selected = false;
     Ref<Object> currentTarget;
-    glm::vec3 castleAttackPosition{0.0f};
     Ref<NavAgent> agent;
     std::vector<Ref<Object>> enemies;
     Ref<Object> health;
@@ -100,7 +103,8 @@ class CharacterMultiplayer : public NetworkBehaviour {
     bool AnimatorAttacking() const;
     void SetAttacking(bool on);
     void FaceFlat(const glm::vec3& point);
-    UnitSyncState sync_;
+
+    UnitSyncState sync_;  // run-time state that the server sends
 };
 
 }  // namespace sf

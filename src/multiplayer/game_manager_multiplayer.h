@@ -21,8 +21,11 @@ struct MatchResult {
 class GameManagerMultiplayer : public NetworkBehaviour {
     SF_COMPONENT(GameManagerMultiplayer)
   public:
+    // Set by templates.
     float fadespeed = 1.0f;
     Ref<Object> cam;
+
+    // State at run time.
     Ref<Object> leftCastleStrengthText;
     Ref<Object> rightCastleStrengthText;
     Ref<Object> leftCastleStrengthBar;

@@ -16,12 +16,15 @@ class Text;
 class NetworkManager : public Component {
     SF_COMPONENT(NetworkManager)
   public:
+    // Set by templates.
     std::string playerPrefab;
     std::vector<std::string> spawnPrefabs;
     std::vector<glm::vec3> startPositions;
     std::string networkAddress = "127.0.0.1";
     int32_t networkPort = 7777;
-    std::string bindAddress;  // empty: every address
+
+    // State at run time.
+    std::string bindAddress;  // from the command line; empty: every address
 
     template <class R>
     void Describe(R& r) {
@@ -74,6 +77,8 @@ class NetworkManager : public Component {
     void SetStatus(std::string s);
     void EditField();
     void ShowFields();
+
+    // State at run time.
     Field focus_ = Field::None;
     std::string portText_;
     std::string status_;
