@@ -6,7 +6,7 @@
 #include "app/simulator/battle_runner.h"
 #include "app/simulator/event_log.h"
 #include "app/simulator/event_recorder.h"
-#include "camera/mobile.h"
+#include "battle/mobile.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"

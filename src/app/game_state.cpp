@@ -3,8 +3,8 @@
 #include "battle/character_manager.h"
 #include "battle/enemy_spawner.h"
 #include "battle/manager.h"
+#include "battle/mobile.h"
 #include "camera/cam_controller.h"
-#include "camera/mobile.h"
 #include "model/game_model.h"
 #include "model/location_mission_registry.h"
 #include "model/units_registry.h"
@@ -13,8 +13,7 @@
 #include "multiplayer/mobile_multiplayer.h"
 #include "multiplayer/network_manager.h"
 #include "services/interstitial_integration.h"
-#include "ui/hud_fps.h"
-#include "ui/settings.h"
+#include "settings/settings.h"
 #include "ui/tutorial_controller.h"
 #include "visuals/terrain_visuals.h"
 
@@ -33,6 +32,7 @@ void ResetGameState() {
     Manager::StartMenu = nullptr;
     CharacterManager::target = nullptr;
     CharacterManager::selectionMode = false;
+    CharacterManager::onUnitPressed = nullptr;
     EnemySpawner::Gold = 100.0f;
 
     CamController::movespeed = CamController::zoomSpeed = 0.0f;
@@ -41,7 +41,6 @@ void ResetGameState() {
     Mobile::deployMode = Mobile::selectionModeMove = Mobile::touchUI = false;
     Settings::settingsMenuStatic = nullptr;
 
-    HUDFPS::fps = 0.0f;
     TutorialController::TrainedGoldMiners = TutorialController::TrainedSoldiers = 0;
     TutorialController::onStep = nullptr;
     TerrainVisuals::_color = {1, 1, 1, 1};

@@ -5,7 +5,7 @@
 #include "platform/core/resources.h"
 #include "platform/core/world.h"
 #include "platform/ui/slider.h"
-#include "ui/game_sounds.h"
+#include "sound/game_sounds.h"
 
 namespace sf {
 

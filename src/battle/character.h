@@ -14,7 +14,7 @@
 #include "platform/nav/nav_agent.h"
 #include "platform/particles/particle_system.h"
 #include "platform/render/mesh_renderer.h"
-#include "ui/sounds_group.h"
+#include "sound/sounds_group.h"
 
 namespace sf {
 

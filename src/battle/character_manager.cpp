@@ -5,7 +5,7 @@
 #include "battle/castle_visuals.h"
 #include "battle/character.h"
 #include "battle/manager.h"
-#include "camera/mobile.h"
+#include "battle/mobile.h"
 #include "model/game_model.h"
 #include "model/location_info.h"
 #include "platform/core/log.h"
@@ -13,7 +13,7 @@
 #include "platform/core/time.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/image.h"
-#include "ui/game_sounds.h"
+#include "sound/game_sounds.h"
 
 namespace sf {
 

@@ -2,13 +2,14 @@
 // The player's army producer: turns gold into units, either on a formation cell at once or
 // through the timed build queue at the castle gate. Also the gold income display and the
 // unit-selection toggle.
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "battle/button_stats.h"
 #include "battle/troop.h"
 #include "platform/core/component.h"
 #include "platform/ui/slider.h"
-#include "ui/button_stats.h"
 
 namespace sf {
 
@@ -38,6 +39,9 @@ class CharacterManager : public Component {
     static inline bool selectionMode = false;
     BuildAction _characterBuildAction = &CharacterManager::ActionNoBuild;
     static inline Ref<CharacterManager> Instance;
+    // Told of every press of a unit button on the bar, paid for or not, with its slot (the
+    // tutorial counts them); empty when nobody listens.
+    static inline std::function<void(int32_t barSlot)> onUnitPressed;
     float _currentCharacterBuildTimeRemaining = 0.0f;
     float _currentCharacterBuildTimeMax = 0.0f;
     int32_t _currentCharacterBuildIndex = 0;

@@ -5,15 +5,13 @@
 
 #include "battle/character_manager.h"
 #include "model/game_model.h"
-#include "model/unit_kinds.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "platform/core/time.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
 #include "platform/ui/outline.h"
-#include "ui/game_sounds.h"
-#include "ui/tutorial_controller.h"
+#include "sound/game_sounds.h"
 
 namespace sf {
 
@@ -58,11 +56,7 @@ float CharacterManager::CurrentBuildProgress() const {
 }
 
 void CharacterManager::AddCharacterToBuildQueue(int32_t characterIndex) {
-    // The tutorial counts presses, paid or not.
-    if (GameModel::IsTutorialBattle()) {
-        if (characterIndex == kMinerOnBar) ++TutorialController::TrainedGoldMiners;
-        if (characterIndex == kSoldierOnBar) ++TutorialController::TrainedSoldiers;
-    }
+    if (onUnitPressed) onUnitPressed(characterIndex);  // before the gold check
     if (GameSounds* s = GameSounds::Instance.get()) s->PlayButtonSound();
     const Troop* t = SelectedTroop();
     if (!t) return;

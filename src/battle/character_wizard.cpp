@@ -3,7 +3,7 @@
 #include "battle/character.h"
 #include "model/game_model.h"
 #include "platform/core/resources.h"
-#include "ui/hud_fps.h"
+#include "platform/ui/hud_fps.h"
 
 namespace sf {
 

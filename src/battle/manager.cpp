@@ -19,9 +19,8 @@
 #include "platform/input/input.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
-#include "ui/game_sounds.h"
-#include "ui/settings.h"
-#include "ui/settings.h"
+#include "settings/settings.h"
+#include "sound/game_sounds.h"
 
 namespace sf {
 

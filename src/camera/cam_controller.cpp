@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "camera/mobile.h"
-#include "multiplayer/mobile_multiplayer.h"
+#include "camera/touch_controls.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 
@@ -30,11 +29,8 @@ void CamController::SyncAngles() {
 }
 
 void CamController::Update() {
-    const bool mobile = Mobile::enabledCount > 0;
-    const bool mobileMultiplayer = MobileMultiplayer::enabledCount > 0;
-    if (!mobile && !mobileMultiplayer) return DesktopControl();
-    if ((mobile && Mobile::camEnabled) || (mobileMultiplayer && MobileMultiplayer::camEnabled))
-        TouchControl();
+    if (!TouchControls::InUse()) return DesktopControl();
+    if (TouchControls::CameraFree()) TouchControl();
 }
 
 void CamController::DesktopControl() {
@@ -76,7 +72,7 @@ void CamController::Zoom(float amount) {
 
 void CamController::rotateCamera(float mouseX, float mouseY) {
     float f = Time::deltaTime * mouseSensitivity;
-    if (Mobile::enabledCount > 0 || MobileMultiplayer::enabledCount > 0) f *= 0.2f;
+    if (TouchControls::InUse()) f *= 0.2f;
     rotationY += mouseX * f;
     rotationX += mouseY * f;
     rotationX = std::clamp(rotationX, -clampAngle, clampAngle);

@@ -14,8 +14,8 @@
 #include "platform/core/world.h"
 #include "services/interstitial_integration.h"
 #include "services/notification_ui.h"
+#include "sound/game_sounds.h"
 #include "ui/formation_buttons_visuals.h"
-#include "ui/game_sounds.h"
 #include "ui/game_ui.h"
 #include "visuals/terrain_visuals.h"
 

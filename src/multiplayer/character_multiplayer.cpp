@@ -19,7 +19,7 @@
 #include "platform/render/camera.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
-#include "ui/game_sounds.h"
+#include "sound/game_sounds.h"
 
 namespace sf {
 

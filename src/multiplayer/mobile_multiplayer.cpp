@@ -1,14 +1,14 @@
 #include "multiplayer/mobile_multiplayer.h"
 
+#include "battle/mobile.h"
 #include "camera/cam_controller.h"
-#include "camera/mobile.h"
 #include "multiplayer/character_manager_multiplayer.h"
 #include "multiplayer/game_manager_multiplayer.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/ui/image.h"
-#include "ui/settings.h"
+#include "settings/settings.h"
 
 namespace sf {
 

@@ -9,6 +9,7 @@
 // object removes itself at once and the mouse and keys play as on any desktop.
 #include <string>
 
+#include "camera/touch_controls.h"
 #include "platform/core/component.h"
 #include "platform/ui/sprite.h"
 
@@ -36,12 +37,10 @@ class MobileMultiplayer : public Component {
         r.Method("moveCameraButtonUp", &MobileMultiplayer::moveCameraButtonUp);
     }
 
-    // How many enabled controls are in the scene (asked every frame by the free camera).
-    static inline int enabledCount = 0;
-
+    // The free camera asks every frame whether touch controls are in use.
     void Awake() override;
-    void OnEnable() override { ++enabledCount; }
-    void OnDisable() override { --enabledCount; }
+    void OnEnable() override { TouchControls::Join(&camEnabled); }
+    void OnDisable() override { TouchControls::Leave(&camEnabled); }
     void Start() override;
     void Update() override;
 

@@ -15,6 +15,7 @@
 #include "platform/render/quality_settings.h"
 #include "platform/render/render_settings.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/hud_fps.h"
 #include "platform/web/web_request.h"
 
 namespace sf {
@@ -30,6 +31,7 @@ void ResetEngineState() {
     Application::ResetQuit();
     Input::Reset();
     EventSystem::Reset();
+    HUDFPS::fps = 0.0f;
     RenderSettings::Reset();
     QualitySettings::Reset();
     AudioListener::volume = 1.0f;

@@ -1,9 +1,9 @@
 #include "ui/tutorial_controller.h"
-#include "model/unit_kinds.h"
 
 #include "battle/character_manager.h"
 #include "camera/inertia.h"
 #include "model/game_model.h"
+#include "model/unit_kinds.h"
 #include "ui/unit_actions_buttons.h"
 
 namespace sf {
@@ -19,6 +19,18 @@ bool Shown(const Ref<Object>& o) {
     return p && p->activeSelf();
 }
 }  // namespace
+
+void TutorialController::Awake() {
+    CharacterManager::onUnitPressed = [](int32_t barSlot) {
+        if (!GameModel::IsTutorialBattle()) return;
+        if (barSlot == kMinerOnBar) ++TrainedGoldMiners;
+        if (barSlot == kSoldierOnBar) ++TrainedSoldiers;
+    };
+}
+
+void TutorialController::OnDestroy() {
+    CharacterManager::onUnitPressed = nullptr;
+}
 
 void TutorialController::OnEnable() {
     if (!GameModel::IsTutorialBattle()) return;

@@ -26,7 +26,8 @@ class TutorialController : public Component {
     bool _needToSwipeBack = false;
     Ref<Object> _arrowSwipeR;
     Ref<Object> _arrowSwipeL;
-    // Orders placed in this battle; the army producer raises them in the tutorial battle.
+    // Orders placed in this battle: presses of the miner's and the soldier's buttons in the
+    // tutorial battle, counted from the army producer's onUnitPressed while the guide exists.
     static inline int32_t TrainedGoldMiners = 0;
     static inline int32_t TrainedSoldiers = 0;
     Ref<Object> _unitActions;
@@ -36,6 +37,8 @@ class TutorialController : public Component {
     // "unit_actions", "attack", "finished"); the campaign simulator writes them to its events.
     static inline std::function<void(const char* step)> onStep;
 
+    void Awake() override;
+    void OnDestroy() override;
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;

@@ -2,7 +2,7 @@
 
 #include "model/game_model.h"
 #include "model/location_info.h"
-#include "ui/game_sounds.h"
+#include "sound/game_sounds.h"
 
 namespace sf {
 

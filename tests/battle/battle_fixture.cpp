@@ -8,7 +8,7 @@
 #include "battle/manager.h"
 #include "model/units_registry.h"
 #include "platform/core/prefs.h"
-#include "ui/hud_fps.h"
+#include "platform/ui/hud_fps.h"
 
 namespace sf::test {
 

@@ -1,15 +1,15 @@
 #include "battle/character_manager.h"
 
+#include "battle/button_stats.h"
 #include "battle/castle_visuals.h"
 #include "battle/character.h"
-#include "support/formation_fixture.h"
 #include "model/location_info.h"
 #include "platform/ui/button.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/outline.h"
 #include "platform/ui/slider.h"
-#include "ui/button_stats.h"
+#include "support/formation_fixture.h"
 
 namespace sf {
 namespace {

@@ -4,12 +4,12 @@
 
 #include "battle/castle.h"
 #include "battle/manager.h"
-#include "ui/settings.h"
 #include "battle_fixture.h"
 #include "model/location_mission_registry.h"
 #include "platform/input/scripted_input.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "settings/settings.h"
 
 namespace sf::test {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "battle_fixture.h"
 #include "platform/core/time.h"
-#include "ui/hud_fps.h"
+#include "platform/ui/hud_fps.h"
 
 namespace sf::test {
 namespace {

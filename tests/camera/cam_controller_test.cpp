@@ -2,7 +2,7 @@
 // clamp angle, the zoom's limits, and one- and two-finger control with touch controls up.
 #include "camera/cam_controller.h"
 
-#include "camera/mobile.h"
+#include "battle/mobile.h"
 #include "platform/input/scripted_input.h"
 #include "support/game_fixture.h"
 

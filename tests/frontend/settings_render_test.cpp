@@ -15,8 +15,8 @@
 #include "platform/core/resources.h"
 #include "platform/particles/particle_system.h"
 #include "platform/render/mesh_renderer.h"
+#include "settings/settings.h"
 #include "support/game_fixture.h"
-#include "ui/settings.h"
 
 namespace sf {
 namespace {

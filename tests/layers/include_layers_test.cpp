@@ -1,7 +1,6 @@
 // The layer order of src/ (DESIGN.md, "Layers"): a folder includes its own headers and those
 // of lower layers; folders sharing a layer include none of each other; the window frontend
-// needs the engine only. The includes that still go upwards are listed one by one below, so a
-// new one fails here and a fixed one has to leave the list.
+// needs the engine only. There are no exceptions: an include that goes upwards fails here.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,9 +9,7 @@
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace sf {
@@ -30,39 +27,15 @@ const std::vector<std::vector<std::string>> kLayers = {
     {"platform/ui"},
     {"platform/web", "platform/review"},
     {"platform"},  // the engine as a whole (engine_state)
+    {"services"},  // the game's side of consent, ads, analytics and review: the engine only
     {"model"},
-    {"services"},
-    {"camera"},
-    {"visuals"},
+    {"camera", "sound"},
+    {"visuals", "settings"},
     {"battle"},
     {"ui"},
     {"formation", "multiplayer"},  // the two ways to play a battle, over everything they drive
     {"frontend"},
     {"app"},
-};
-
-using Include = std::pair<std::string, std::string>;  // including file, included header
-
-// Known upward includes, each a cycle still to break.
-const std::set<Include> kAllowed = {
-    // The campaign's completion moves the ad counter.
-    {"model/location_info.cpp", "services/interstitial_integration.h"},
-    // The touch controls and the camera read the battle's and the settings menu's state.
-    {"camera/cam_controller.cpp", "multiplayer/mobile_multiplayer.h"},
-    {"camera/mobile.cpp", "battle/character_manager.h"},
-    {"camera/mobile.cpp", "battle/manager.h"},
-    {"camera/mobile.cpp", "ui/settings.h"},
-    // The battle plays the sound board, names the unit bar's stats, counts training for the
-    // tutorial, thins the wizard's skeletons by the fps meter and closes the settings menu.
-    {"battle/character.h", "ui/sounds_group.h"},
-    {"battle/character.cpp", "ui/game_sounds.h"},
-    {"battle/manager.cpp", "ui/game_sounds.h"},
-    {"battle/manager.cpp", "ui/settings.h"},
-    {"battle/character_manager.h", "ui/button_stats.h"},
-    {"battle/character_manager.cpp", "ui/game_sounds.h"},
-    {"battle/character_manager_queue.cpp", "ui/game_sounds.h"},
-    {"battle/character_manager_queue.cpp", "ui/tutorial_controller.h"},
-    {"battle/character_wizard.cpp", "ui/hud_fps.h"},
 };
 
 std::string FolderOf(const std::string& path) {
@@ -82,12 +55,10 @@ std::map<std::string, size_t> Ranks() {
 }
 
 // What is wrong with the includes of the tree at `src`, one line each.
-std::vector<std::string> LayerProblems(const fs::path& src, const std::set<Include>& allowed) {
+std::vector<std::string> LayerProblems(const fs::path& src) {
     const auto ranks = Ranks();
     const std::regex include(R"re(^#include "([^"]+)")re");
-        std::vector<std::string>
-            problems;
-    std::set<Include> used;
+    std::vector<std::string> problems;
     std::vector<fs::path> files;
     for (const auto& e : fs::recursive_directory_iterator(src))
         if (e.is_regular_file() && (e.path().extension() == ".h" || e.path().extension() == ".cpp"))
@@ -113,18 +84,10 @@ std::vector<std::string> LayerProblems(const fs::path& src, const std::set<Inclu
             const bool beside = ranks.at(there) == ranks.at(here) ||
                                 (here == "frontend" && there.rfind("platform", 0) != 0);
             if (!upward && !beside) continue;
-            if (allowed.count({path, header})) {
-                used.insert({path, header});
-                continue;
-            }
             problems.push_back(path + " includes " + header + " (" + there +
                                (upward ? ", a higher layer)" : ", a folder beside it)"));
         }
     }
-    for (const Include& a : allowed)
-        if (!used.count(a))
-            problems.push_back("no longer included, take it off the list: " + a.first + " -> " +
-                               a.second);
     return problems;
 }
 
@@ -137,11 +100,11 @@ std::string Joined(const std::vector<std::string>& lines) {
 TEST(IncludeLayers, NoFileIncludesAHigherLayer) {
     const fs::path src = fs::path(STICKFIELD_ASSETS_DIR).parent_path() / "src";
     ASSERT_TRUE(fs::is_directory(src / "platform/core")) << src;
-    EXPECT_EQ(Joined(LayerProblems(src, kAllowed)), "");
+    EXPECT_EQ(Joined(LayerProblems(src)), "");
 }
 
 // The check itself, on a small tree: upward, sideways, frontend-to-game and unknown folders
-// are found, downward and own-folder includes are not, and a stale allowance is reported.
+// are found, downward and own-folder includes are not.
 TEST(IncludeLayers, TheCheckFindsEachKindOfBreak) {
     const fs::path src = fs::temp_directory_path() / ("sf-layers-" + std::to_string(::getpid()));
     fs::remove_all(src);
@@ -159,7 +122,7 @@ TEST(IncludeLayers, TheCheckFindsEachKindOfBreak) {
     write("model/bad.cpp", "#include \"battle/unit.h\"\n");           // upward
     write("frontend/draw.cpp", "#include \"model/game_model.h\"\n");  // frontend into the game
     write("tools/x.cpp", "");                                         // no layer
-    const auto problems = Joined(LayerProblems(src, {{"model/gone.cpp", "battle/unit.h"}}));
+    const auto problems = Joined(LayerProblems(src));
     fs::remove_all(src);
     EXPECT_EQ(problems,
               "frontend/draw.cpp includes model/game_model.h (model, a folder beside it)\n"
@@ -168,8 +131,7 @@ TEST(IncludeLayers, TheCheckFindsEachKindOfBreak) {
               "beside it)\n"
               "platform/physics/ray.h includes platform/render/camera.h (platform/render, a "
               "higher layer)\n"
-              "tools/x.cpp: folder 'tools' has no layer\n"
-              "no longer included, take it off the list: model/gone.cpp -> battle/unit.h\n");
+              "tools/x.cpp: folder 'tools' has no layer\n");
 }
 
 }  // namespace

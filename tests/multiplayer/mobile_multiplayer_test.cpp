@@ -2,13 +2,13 @@
 // group hidden until both players are in, while the settings menu is open and after the end.
 #include "multiplayer/mobile_multiplayer.h"
 
+#include "battle/mobile.h"
 #include "camera/cam_controller.h"
-#include "camera/mobile.h"
 #include "multiplayer/character_manager_multiplayer.h"
 #include "multiplayer/game_manager_multiplayer.h"
 #include "platform/render/camera.h"
+#include "settings/settings.h"
 #include "support/game_fixture.h"
-#include "ui/settings.h"
 
 namespace sf {
 namespace {

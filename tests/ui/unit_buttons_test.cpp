@@ -1,9 +1,9 @@
-#include "support/formation_fixture.h"
+#include "battle/button_stats.h"
 #include "model/location_info.h"
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
+#include "support/formation_fixture.h"
 #include "ui/button_select_character.h"
-#include "ui/button_stats.h"
 #include "ui/unit_actions_buttons.h"
 #include "ui/units_select_ui.h"
 

@@ -1,21 +1,13 @@
-#include "ui/hud_fps.h"
+#include "platform/ui/hud_fps.h"
 
 #include "platform/core/time.h"
 #include "platform/ui/text.h"
-#include "support/game_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace sf {
 namespace {
 
-class HudFpsTest : public test::GameTest {
-  protected:
-    void SetUp() override {
-        GameTest::SetUp();
-    }
-    void TearDown() override {
-        GameTest::TearDown();
-    }
-};
+using HudFpsTest = test::EngineTest;
 
 TEST_F(HudFpsTest, AveragesEachHalfSecondWindowAndShowsTwoDecimals) {
     Object* meter = Object::Create("FPS");

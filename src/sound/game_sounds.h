@@ -1,6 +1,6 @@
 #pragma once
 // The battle's sound board: one operation per game sound, over single players and pools.
-#include "ui/sounds_group.h"
+#include "sound/sounds_group.h"
 
 namespace sf {
 

@@ -1,4 +1,4 @@
-#include "ui/hud_fps.h"
+#include "platform/ui/hud_fps.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "ui/sounds_group.h"
+#include "sound/sounds_group.h"
 
 #include "platform/core/random.h"
 

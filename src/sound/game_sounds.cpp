@@ -1,4 +1,4 @@
-#include "ui/game_sounds.h"
+#include "sound/game_sounds.h"
 
 namespace sf {
 

@@ -1,6 +1,6 @@
 // The on-screen controls over their own template: hold-to-move buttons, the deploy and
 // selection switches and how they hand the touch camera over, and the group hiding.
-#include "camera/mobile.h"
+#include "battle/mobile.h"
 
 #include "battle/character_manager.h"
 #include "battle/manager.h"
@@ -10,8 +10,8 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "settings/settings.h"
 #include "support/game_fixture.h"
-#include "ui/settings.h"
 
 namespace sf {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/settings_table.h"
+#include "settings/settings_table.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "platform/audio/audio_listener.h"
 #include "platform/render/quality_settings.h"
 #include "platform/render/render_settings.h"
-#include "ui/settings.h"
+#include "settings/settings.h"
 
 namespace sf {
 

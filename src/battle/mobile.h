@@ -6,6 +6,7 @@
 // group hides while a menu or a result is up.
 #include <string>
 
+#include "camera/touch_controls.h"
 #include "platform/core/component.h"
 #include "platform/ui/sprite.h"
 
@@ -28,13 +29,11 @@ class Mobile : public Component {
     // the object removes itself at once, so nothing finds "Mobile" on a plain desktop.
     static inline bool touchUI = false;
 
-    // How many enabled controls are in the scene: the free camera asks every frame, and a
-    // search by name would walk every object to learn that there are none.
-    static inline int enabledCount = 0;
-
     void Awake() override;
-    void OnEnable() override { ++enabledCount; }
-    void OnDisable() override { --enabledCount; }
+    // The free camera asks every frame whether touch controls are in use; a search by name
+    // would walk every object to learn that there are none.
+    void OnEnable() override { TouchControls::Join(&camEnabled); }
+    void OnDisable() override { TouchControls::Leave(&camEnabled); }
     void Start() override;
     void Update() override;
 

@@ -1,6 +1,6 @@
 // The settings menu over its own template: what the start loads and writes, what a control
 // change puts into effect and stores, the reset, the pause, and leaving the battle.
-#include "ui/settings.h"
+#include "settings/settings.h"
 
 #include <filesystem>
 #include <string>

@@ -1,4 +1,4 @@
-#include "ui/settings.h"
+#include "settings/settings.h"
 
 #include <fmt/format.h>
 
@@ -10,8 +10,8 @@
 #include "platform/input/input.h"
 #include "platform/render/quality_settings.h"
 #include "platform/ui/image.h"
-#include "ui/game_sounds.h"
-#include "ui/settings_table.h"
+#include "settings/settings_table.h"
+#include "sound/game_sounds.h"
 
 namespace sf {
 

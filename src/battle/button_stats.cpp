@@ -1,4 +1,4 @@
-#include "ui/button_stats.h"
+#include "battle/button_stats.h"
 
 namespace sf {
 

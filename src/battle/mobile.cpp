@@ -1,4 +1,4 @@
-#include "camera/mobile.h"
+#include "battle/mobile.h"
 
 #include "battle/character_manager.h"
 #include "battle/manager.h"
@@ -7,7 +7,7 @@
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/ui/image.h"
-#include "ui/settings.h"
+#include "settings/settings.h"
 
 namespace sf {
 
