@@ -2,7 +2,10 @@
 // clamp angle, the zoom's limits, and one- and two-finger control with touch controls up.
 #include "camera/cam_controller.h"
 
+#include <functional>
+
 #include "battle/mobile.h"
+#include "multiplayer/mobile_multiplayer.h"
 #include "platform/input/scripted_input.h"
 #include "support/game_fixture.h"
 
@@ -140,6 +143,49 @@ TEST_F(CamControllerTest, TouchControlsLookFiveTimesSlowerPinchAndIgnoreThreeFin
     in.BeginTouch(0, {600, 300}).Next().MoveTouch(0, {700, 300}).Next().EndTouch(0);
     Run();
     EXPECT_EQ(cam->rotationY, yaw);
+}
+
+// Either battle's controls take the camera from the keys while they are up, turn it by touch
+// only while their own switch leaves it free, and give the keys back once they are gone.
+TEST_F(CamControllerTest, EitherBattlesTouchControlsHoldTheKeysUntilTheyGo) {
+    struct Case {
+        const char* name;
+        bool* cameraFree;
+        std::function<void(Object*)> add;
+    };
+    const Case cases[] = {
+        {"Mobile", &Mobile::camEnabled, [](Object* o) { o->AddComponent<Mobile>(); }},
+        {"Mobile multiplayer", &MobileMultiplayer::camEnabled,
+         [](Object* o) { o->AddComponent<MobileMultiplayer>(); }},
+    };
+    Mobile::touchUI = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mobile::camEnabled = MobileMultiplayer::camEnabled = false;  // neither leaves it free
+        Object* controls = Object::Create(c.name);
+        c.add(controls);
+        Step();
+        const glm::vec3 start = At();
+        in.PressKey("d").Next(30).ReleaseKey("d");
+        Run();
+        EXPECT_EQ(At(), start) << "no keys while touch controls are up";
+
+        const float yaw = cam->rotationY;
+        in.BeginTouch(0, {600, 300}).Next().MoveTouch(0, {700, 300}).Next().EndTouch(0);
+        Run();
+        EXPECT_EQ(cam->rotationY, yaw) << "held by its switch";
+        *c.cameraFree = true;
+        in.BeginTouch(0, {600, 300}).Next().MoveTouch(0, {700, 300}).Next().EndTouch(0);
+        Run();
+        EXPECT_GT(cam->rotationY, yaw) << "freed by its switch";
+
+        controls->SetActive(false);
+        in.PressKey("d").Next(30).ReleaseKey("d");
+        Run();
+        EXPECT_NE(At(), start) << "the keys again once the controls are gone";
+        World::Destroy(controls);
+        Step();
+    }
 }
 
 }  // namespace
