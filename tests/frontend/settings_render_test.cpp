@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -168,13 +169,21 @@ TEST_F(SettingsRenderTest, AntiAliasingSoftensTheEdges) {
 TEST_F(SettingsRenderTest, TheOpenMenuDimsTheBattleAndShowsEachPanel) {
     SurfacePtr closed = Render("closed");
     settings->openSettingsMenu();
-    const char* panels[] = {"general", "music", "lighting", "camera"};
-    void (Settings::*show[])() = {&Settings::GeneralPanelActive, &Settings::MusicPanelActive,
-                                  &Settings::LightningPanelActive, &Settings::CameraPanelActive};
+    struct Panel {
+        const char* name;
+        void (Settings::*show)();
+    };
+    const Panel panels[] = {{"general", &Settings::GeneralPanelActive},
+                            {"music", &Settings::MusicPanelActive},
+                            {"lighting", &Settings::LightningPanelActive},
+                            {"camera", &Settings::CameraPanelActive}};
     std::vector<SurfacePtr> shots;
-    for (int i = 0; i < 4; ++i) {
-        (settings->*show[i])();
-        shots.push_back(Render(panels[i]));
+    for (const Panel& panel : panels) {
+        // Not `(settings->*panel.show)()`: under gcc 12's undefined-behaviour checks, a call
+        // through a member pointer on a member of the fixture's base checks a stray address
+        // and reports a misaligned fixture.
+        std::invoke(panel.show, settings);
+        shots.push_back(Render(panel.name));
         ASSERT_TRUE(shots.back());
     }
     ASSERT_TRUE(closed);
@@ -193,7 +202,7 @@ TEST_F(SettingsRenderTest, TheOpenMenuDimsTheBattleAndShowsEachPanel) {
                     static_cast<const uint8_t*>(shots[0]->pixels) + y * shots[0]->pitch + x * 4;
                 differ += a[0] != b[0] || a[1] != b[1] || a[2] != b[2];
             }
-        EXPECT_GT(differ, 1000) << panels[i];
+        EXPECT_GT(differ, 1000) << panels[i].name;
     }
 }
 
