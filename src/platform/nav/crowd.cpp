@@ -185,7 +185,7 @@ void Crowd::AvoidFor(int k, float maxRadius, float reach, int walkerRings) {
     const F4 riv = Splat(ri), reachv = Splat(reach);
     const I4 self = Splat(i), laneOffset{0, 1, 2, 3};
     glm::vec2 steer(0.0f);
-    grid_.ForEachRow(p, dodge ? walkerRings : 1, [&](int begin, int end) {
+    grid_.ForEachRow(p, dodge ? walkerRings : 1, range, [&](int begin, int end) {
         for (int k0 = begin; k0 < end; k0 += kWidth) {
             const I4 index = Load(&r.index[k0]);
             const F4 ox = Load(&r.x[k0]), oz = Load(&r.z[k0]);

@@ -25,6 +25,21 @@ class SpatialGrid {
         for (int z = std::max(cz - rings, 0); z <= std::min(cz + rings, nz_ - 1); ++z)
             f(start_[z * nx_ + x0], start_[z * nx_ + x1 + 1]);
     }
+    // The same, less the cells that cannot hold a point within `reach` of p along either axis
+    // (the rows visited, and the cells of each, are a subset of those above).
+    template <class F>
+    void ForEachRow(glm::vec2 p, int rings, float reach, F&& f) const {
+        if (items_.empty()) return;
+        // Widened a little, and by more than the rounding of a large coordinate, so that every
+        // point whose distance rounds to within reach is in the box.
+        const glm::vec2 m = reach * 1.001f + glm::abs(p) * 1e-6f;
+        const int cx = CellX(p.x), cz = CellZ(p.y);
+        const int x0 = std::max({cx - rings, CellX(p.x - m.x), 0});
+        const int x1 = std::min({cx + rings, CellX(p.x + m.x), nx_ - 1});
+        const int z1 = std::min({cz + rings, CellZ(p.y + m.y), nz_ - 1});
+        for (int z = std::max({cz - rings, CellZ(p.y - m.y), 0}); z <= z1; ++z)
+            f(start_[z * nx_ + x0], start_[z * nx_ + x1 + 1]);
+    }
 
     float cellSize() const { return cell_; }
     // Point indices cell by cell; the cells of one row follow each other.

@@ -43,21 +43,28 @@ TEST(SpatialGridTest, RowsAroundAPointHoldEveryPointInRange) {
         grid.Build(pts, c.cell);
         ASSERT_GE(grid.cellSize(), c.cell) << c.name;
         const std::vector<int>& order = grid.order();
-        const float range = c.cell * static_cast<float>(c.rings);
-        for (size_t i = 0; i < pts.size(); ++i) {
-            std::vector<int> got, want;
-            grid.ForEachRow(pts[i], c.rings, [&](int begin, int end) {
-                for (int k = begin; k < end; ++k) {
-                    const glm::vec2 d = pts[order[k]] - pts[i];
-                    if (d.x * d.x + d.y * d.y < range * range) got.push_back(order[k]);
+        // All rings' cells, then only those that can hold a point within a shorter reach.
+        for (const float share : {1.0f, 0.6f, 0.25f}) {
+            const float range = c.cell * static_cast<float>(c.rings) * share;
+            for (size_t i = 0; i < pts.size(); ++i) {
+                std::vector<int> got, want;
+                const auto collect = [&](int begin, int end) {
+                    for (int k = begin; k < end; ++k) {
+                        const glm::vec2 d = pts[order[k]] - pts[i];
+                        if (d.x * d.x + d.y * d.y <= range * range) got.push_back(order[k]);
+                    }
+                };
+                if (share == 1.0f)
+                    grid.ForEachRow(pts[i], c.rings, collect);
+                else
+                    grid.ForEachRow(pts[i], c.rings, range, collect);
+                for (size_t j = 0; j < pts.size(); ++j) {
+                    const glm::vec2 d = pts[j] - pts[i];
+                    if (d.x * d.x + d.y * d.y <= range * range) want.push_back(static_cast<int>(j));
                 }
-            });
-            for (size_t j = 0; j < pts.size(); ++j) {
-                const glm::vec2 d = pts[j] - pts[i];
-                if (d.x * d.x + d.y * d.y < range * range) want.push_back(static_cast<int>(j));
+                std::sort(got.begin(), got.end());
+                ASSERT_EQ(got, want) << c.name << ", point " << i << ", reach " << range;
             }
-            std::sort(got.begin(), got.end());
-            ASSERT_EQ(got, want) << c.name << ", point " << i;
         }
         std::vector<int> sorted = order;
         std::sort(sorted.begin(), sorted.end());
