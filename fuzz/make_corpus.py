@@ -42,18 +42,26 @@ vec = bytes(12)
 put("unit_sync", "full", b"\x01" + vec + vec + b"\x01")
 for mask, body in [(1, vec), (4, b"\x00"), (5, vec + b"\x01"), (7, vec + vec + b"\x00")]:
     put("unit_sync", f"update{mask}", b"\x00" + bytes([mask]) + body)
-# The layer's own: hello, welcome, refuse, ready, spawn, destroy, sync.
+# The layer's own: hello, welcome, refuse, ready, spawns (by path and by number), destroy,
+# sync, and a batch of several.
 def s(text):
     b = text.encode()
     return len(b).to_bytes(2, "little") + b
-hello = b"\x01" + (1).to_bytes(4, "little") + s("0.1.0") + b"\x02" + s("ArcherMultiplayer:0") + s("CharacterMultiplayer:0")
+hello = (b"\x01" + (2).to_bytes(4, "little") + s("0.1.0") + b"\x02" + s("ArcherMultiplayer:0") +
+         s("CharacterMultiplayer:0") + b"\x02" + s("Multiplayer/Player") + s("Multiplayer/Arrow"))
 put("layer_messages", "hello", hello)
 put("layer_messages", "welcome", b"\x02\x02")
 put("layer_messages", "refuse", b"\x03" + s("version mismatch"))
 put("layer_messages", "ready", b"\x04")
 block = b"\x00" * 25
-spawn = (b"\x05\x09" + s("Multiplayer/Units/Knight") + b"\x04" + bytes(12) +
-         bytes(12) + (0x3f800000).to_bytes(4, "little") + b"\x01" + len(block).to_bytes(2, "little") + block)
+spawn = (b"\x05\x09\x00" + s("Multiplayer/Units/Knight") + b"\x04" + bytes(12) +
+         bytes(12) + (0x3f800000).to_bytes(4, "little") + b"\x01" + bytes([len(block)]) + block)
 put("layer_messages", "spawn", spawn)
+spawn_number = b"\x05\x0a\x03\x0c" + bytes(12) + b"\x01\x00"
+put("layer_messages", "spawn_number", spawn_number)
 put("layer_messages", "destroy", b"\x06\xf1\x3c")
-put("layer_messages", "sync", b"\x08\x09\x01\x00\x0e\x00\x05" + bytes(12) + b"\x01")
+sync = b"\x08\x02\x09\x01\x00\x0e\x05" + bytes(12) + b"\x01" + b"\x01\x01\x00\x02\x04\x00"
+put("layer_messages", "sync", sync)
+rpc = bytes([7]) + bytes.fromhex("07 00 02 00 FB B1 49 FD DF F1 3C")
+put("layer_messages", "batch", b"\x09" + rpc + b"\x08" + bytes([len(sync) - 1]) + sync[1:] +
+    b"\x06\x02\xf1\x3c" + spawn_number[:1] + bytes([len(spawn_number) - 1]) + spawn_number[1:])

@@ -12,12 +12,11 @@
 #include <thread>
 
 #include "app/match_script.h"
+#include "app/match_stress.h"
 #include "frontend/sdl/frame_renderer.h"
 #include "frontend/sdl/window.h"
-#include "multiplayer/character_manager_multiplayer.h"
 #include "multiplayer/game_manager_multiplayer.h"
 #include "multiplayer/network_manager.h"
-#include "multiplayer/sides.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
@@ -95,58 +94,6 @@ class EventFile : public LogSink {
     std::ofstream out_;
 };
 
-// Both armies get `units` each, in rows on their own halves; the traffic of the next
-// `seconds` is then measured.
-class StressRun {
-  public:
-    StressRun(int units, double seconds) : units_(units), seconds_(seconds) {}
-    // True when the run is over and its line printed.
-    bool Step(double matchTime) {
-        NetworkLayer& net = NetworkLayer::Get();
-        if (!deployed_) {
-            for (auto* army : World::FindObjectsOfType<CharacterManagerMultiplayer>()) {
-                const float side = army->transform().position().x < 0.0f ? -1.0f : 1.0f;
-                for (int i = 0; i < units_; ++i) {
-                    const glm::vec3 at{side * (12.0f + static_cast<float>(i / 20) * 2.5f), 0.0f,
-                                       -24.0f + static_cast<float>(i % 20) * 2.5f};
-                    army->DeployFree(i % static_cast<int>(army->troops.size()), at);
-                }
-            }
-            deployed_ = true;
-            start_ = matchTime;
-            before_ = net.stats();
-            return false;
-        }
-        if (matchTime - start_ < seconds_) return false;
-        const auto& now = net.stats();
-        const double total = static_cast<double>(now.bytesSent + now.bytesReceived -
-                                                 before_.bytesSent - before_.bytesReceived);
-        nlohmann::ordered_json j;
-        j["units_per_side"] = units_;
-        j["seconds"] = matchTime - start_;
-        j["bytes_both_directions"] = total;
-        j["bytes_per_unit_per_second"] = total / (2.0 * units_ * (matchTime - start_));
-        j["units_left"] = Object::FindGameObjectsWithTag(tags::Player1Unit).size() +
-                          Object::FindGameObjectsWithTag(tags::Player2Unit).size();
-        nlohmann::ordered_json by;
-        for (const auto& [name, bytes] : now.bytesByMessage) {
-            const auto it = before_.bytesByMessage.find(name);
-            const uint64_t was = it == before_.bytesByMessage.end() ? 0 : it->second;
-            if (bytes > was) by[name] = bytes - was;
-        }
-        j["bytes_by_message"] = by;
-        std::printf("%s\n", j.dump().c_str());
-        return true;
-    }
-
-  private:
-    int units_;
-    double seconds_;
-    bool deployed_ = false;
-    double start_ = 0.0;
-    NetworkLayer::Stats before_;
-};
-
 double MatchTime() {
     for (auto* m : World::FindObjectsOfType<GameManagerMultiplayer>())
         if (m->isLocalPlayer()) return m->battleDuration;
@@ -157,7 +104,7 @@ int RunHeadlessMatch(const MatchOptions& o, std::vector<ScriptEvent> script) {
     std::optional<ScriptPlayer> player;
     if (!o.script.empty()) player.emplace(std::move(script));
     std::optional<StressRun> stress;
-    if (o.host && o.stressUnits > 0) stress.emplace(o.stressUnits, o.stressSeconds);
+    if (o.host && o.stressUnits > 0) stress.emplace(o.stressUnits, o.stressSeconds, o.speed);
     NetworkLayer& net = NetworkLayer::Get();
     bool opponentLeft = false;
     const auto start = std::chrono::steady_clock::now();

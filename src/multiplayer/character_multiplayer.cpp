@@ -26,8 +26,11 @@ namespace sf {
 SF_REGISTER(CharacterMultiplayer);
 
 namespace {
+// A unit looking for a target sends one per nearer enemy in a scan; a client only ever acts
+// on the last of a frame's (they arrive together, before its next step), so only that goes.
 const bool registered =
-    (RegisterNetworkedClass<CharacterMultiplayer>("CharacterMultiplayer"), true);
+    (RegisterNetworkedClass<CharacterMultiplayer>("CharacterMultiplayer"),
+     NetworkLayer::RegisterLatestWins(msg::RpcSetCurrentTarget), true);
 
 bool ReadDecimal(const std::string& s, int32_t& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -66,6 +69,13 @@ bool CharacterMultiplayer::OnSerialize(NetWriter& w, bool initial) {
 
 bool CharacterMultiplayer::OnDeserialize(NetReader& r, bool initial) {
     return ReadUnitSync(r, sync_, initial);
+}
+
+// The server's `destination` is the one its clients have been sent: the change to attacking
+// a unit is an RPC, and the layer sends what is held back just ahead of it.
+uint32_t CharacterMultiplayer::SyncBitsHeldBack() const {
+    const bool read = destination == AttackUnit && !sync_.goingToClickedPos;
+    return read ? 0 : syncbit::CurrentTargetPosition;
 }
 
 void CharacterMultiplayer::Start() {

@@ -93,6 +93,8 @@ class CharacterMultiplayer : public NetworkBehaviour {
 
     bool OnSerialize(NetWriter& w, bool initial) override;
     bool OnDeserialize(NetReader& r, bool initial) override;
+    // A client reads `currentTargetPosition` only while attacking a unit without a move order.
+    uint32_t SyncBitsHeldBack() const override;
 
     // The castle parts of the other side that this unit's side attacks.
     static const char* EnemyCastleTagFor(const std::string& unitTag);

@@ -34,14 +34,8 @@ class MatchSafetyTest : public test::GameTest {
         net.ResetStats();
         ASSERT_TRUE(net.StartHost(c, "127.0.0.1", 0, err)) << err;
         // The other player, as if it had connected: handshake, then ready.
-        NetWriter hello;
-        hello.UInt8(static_cast<uint8_t>(LayerMessage::Hello));
-        hello.UInt32(kNetProtocolVersion);
-        ASSERT_TRUE(hello.String("safety"));
-        const auto table = NetworkLayer::ClassTable();
-        hello.PackedUInt32(static_cast<uint32_t>(table.size()));
-        for (auto& t : table) ASSERT_TRUE(hello.String(t));
-        net.Receive(kClient, hello.bytes());
+        net.Receive(kClient, WriteHello({kNetProtocolVersion, "safety", NetworkLayer::ClassTable(),
+                                         net.TemplateTable()}));
         net.Receive(kClient, std::vector<uint8_t>{static_cast<uint8_t>(LayerMessage::Ready)});
         for (auto* army : World::FindObjectsOfType<CharacterManagerMultiplayer>())
             (army->identity()->ownerConnection() == 0 ? host_ : client_) = army;

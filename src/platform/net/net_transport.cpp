@@ -46,8 +46,14 @@ bool NetTransport::Listen(const std::string& bind, uint16_t port, size_t maxPeer
         err = "cannot listen on port " + std::to_string(port) + " (is it in use?)";
         return false;
     }
-    host_->checksum = enet_crc32;
+    Configure();
     return true;
+}
+
+// Both ends run this program, so both check and both compress the same way.
+void NetTransport::Configure() {
+    host_->checksum = enet_crc32;
+    enet_host_compress_with_range_coder(host_);
 }
 
 bool NetTransport::Connect(const std::string& address, uint16_t port, std::string& err) {
@@ -63,7 +69,7 @@ bool NetTransport::Connect(const std::string& address, uint16_t port, std::strin
         err = "cannot open a network socket";
         return false;
     }
-    host_->checksum = enet_crc32;
+    Configure();
     ENetPeer* peer = enet_host_connect(host_, &addr, 1, 0);
     if (!peer) {
         err = "cannot start connecting";
@@ -95,6 +101,7 @@ void NetTransport::Close() {
     }
     for (auto& [id, peer] : peers_)
         if (peer->state != ENET_PEER_STATE_DISCONNECTED) enet_peer_reset(peer);
+    TakeWireCounts();
     enet_host_destroy(host_);
     host_ = nullptr;
     peers_.clear();
@@ -141,6 +148,7 @@ void NetTransport::Service(const std::function<void(const Event&)>& onEvent) {
                 break;
         }
     }
+    TakeWireCounts();
 }
 
 void NetTransport::Send(uint32_t peer, std::span<const uint8_t> data) {
@@ -159,7 +167,16 @@ void NetTransport::Disconnect(uint32_t peer) {
 }
 
 void NetTransport::Flush() {
-    if (host_) enet_host_flush(host_);
+    if (!host_) return;
+    enet_host_flush(host_);
+    TakeWireCounts();
+}
+
+void NetTransport::TakeWireCounts() {
+    if (!host_) return;
+    wireSent_ += host_->totalSentData;
+    wireReceived_ += host_->totalReceivedData;
+    host_->totalSentData = host_->totalReceivedData = 0;
 }
 
 uint16_t NetTransport::port() const {

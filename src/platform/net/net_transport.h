@@ -1,7 +1,9 @@
 #pragma once
 // One ENet host per process: a server that listens, or a client that connects to one. Polled
 // from the frame loop with a zero timeout; every packet goes reliable and ordered on channel 0
-// and carries ENet's CRC32 checksum. Counts the bytes it hands to ENet and receives from it.
+// and carries ENet's CRC32 checksum; datagrams are compressed with ENet's range coder. Counts
+// the bytes it hands to ENet and receives from it, and the datagrams' own bytes on the wire
+// (ENet's headers, acknowledgements and pings included, after compression; UDP/IP headers not).
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -41,17 +43,22 @@ class NetTransport {
     void Flush();
 
     uint64_t bytesSent() const { return bytesSent_; }
-    void ResetCounters() { bytesSent_ = bytesReceived_ = 0; }
+    void ResetCounters() { bytesSent_ = bytesReceived_ = wireSent_ = wireReceived_ = 0; }
     uint64_t bytesReceived() const { return bytesReceived_; }
+    uint64_t wireBytesSent() const { return wireSent_; }
+    uint64_t wireBytesReceived() const { return wireReceived_; }
     // The port actually bound (useful with port 0).
     uint16_t port() const;
 
   private:
     _ENetPeer* PeerFor(uint32_t id) const;
+    void Configure();
+    void TakeWireCounts();
     _ENetHost* host_ = nullptr;
     std::vector<std::pair<uint32_t, _ENetPeer*>> peers_;
     uint32_t nextPeer_ = 1;
     uint64_t bytesSent_ = 0, bytesReceived_ = 0;
+    uint64_t wireSent_ = 0, wireReceived_ = 0;
 };
 
 }  // namespace sf

@@ -69,12 +69,17 @@ class NetworkBehaviour : public Component {
     uint32_t syncVarDirtyBits() const { return dirtyBits_; }
     void SetDirtyBit(uint32_t bits) { dirtyBits_ |= bits; }
     void ClearAllDirtyBits() { dirtyBits_ = 0; }
+    // Dirty bits to keep out of the update for now, because no client reads those fields at the
+    // moment. They stay dirty: they go with the first update after that, or with the object's
+    // next RPC (just ahead of it), so a client never acts on an RPC with a held value.
+    virtual uint32_t SyncBitsHeldBack() const { return 0; }
 
     // Hands one encoded command or RPC (header and parameters) to the layer on channel 0.
     void SendCommandInternal(std::vector<uint8_t> message);
     void SendRPCInternal(std::vector<uint8_t> message);
 
   private:
+    friend class NetworkLayer;
     uint32_t dirtyBits_ = 0;
 };
 

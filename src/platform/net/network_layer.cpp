@@ -34,6 +34,8 @@ std::string_view TypeName(LayerMessage t) {
             return "game";
         case LayerMessage::Sync:
             return "sync";
+        case LayerMessage::Batch:
+            return "batch";
     }
     return "?";
 }
@@ -81,6 +83,21 @@ void NetworkLayer::RegisterRpcDelegate(std::string_view cls, uint32_t hash, Hand
 
 void NetworkLayer::RegisterClass(std::string_view cls, uint8_t channel) {
     Classes().push_back({std::string(cls), channel});
+}
+
+std::set<uint32_t>& NetworkLayer::LatestWins() {
+    static std::set<uint32_t> hashes;
+    return hashes;
+}
+
+void NetworkLayer::RegisterLatestWins(uint32_t rpcHash) {
+    LatestWins().insert(rpcHash);
+}
+
+std::vector<std::string> NetworkLayer::TemplateTable() const {
+    std::vector<std::string> out{config_.playerTemplate};
+    out.insert(out.end(), config_.spawnableTemplates.begin(), config_.spawnableTemplates.end());
+    return out;
 }
 
 std::vector<std::string> NetworkLayer::ClassTable() {
@@ -131,9 +148,9 @@ bool NetworkLayer::StartClient(const NetworkConfig& config, const std::string& a
 
 void NetworkLayer::Stop() {
     if (!transport_.open() && !server_ && !client_) return;
+    FlushOutbox();
     transport_.Close();
-    stats_.bytesSent = transport_.bytesSent();
-    stats_.bytesReceived = transport_.bytesReceived();
+    TakeTransportCounts();
     const bool wasClientOnly = client_ && !server_;
     server_ = client_ = false;
     readyPeers_.clear();
@@ -141,6 +158,7 @@ void NetworkLayer::Stop() {
     locallyGone_.clear();
     health_.clear();
     localRpcQueue_.clear();
+    outbox_.clear();
     // A client's copies go with the session; the host's objects are its own scene's.
     ClearObjects(wasClientOnly);
     if (state_ != State::Refused && state_ != State::Lost) state_ = State::Offline;
@@ -173,9 +191,16 @@ void NetworkLayer::Network() {
         nextSync_ = Time::realtimeSinceStartup + kSyncInterval;
         SendSyncUpdates();
     }
+    FlushOutbox();
     transport_.Flush();
+    TakeTransportCounts();
+}
+
+void NetworkLayer::TakeTransportCounts() {
     stats_.bytesSent = transport_.bytesSent();
     stats_.bytesReceived = transport_.bytesReceived();
+    stats_.wireBytesSent = transport_.wireBytesSent();
+    stats_.wireBytesReceived = transport_.wireBytesReceived();
 }
 
 void NetworkLayer::OnEvent(const NetTransport::Event& e) {
@@ -184,12 +209,9 @@ void NetworkLayer::OnEvent(const NetTransport::Event& e) {
             if (server_) {
                 health_[e.peer] = {};
             } else {
-                NetWriter w = Begin(LayerMessage::Hello);
-                w.UInt32(kNetProtocolVersion);
-                (void)w.String(config_.gameVersion);
-                const auto table = ClassTable();
-                w.PackedUInt32(static_cast<uint32_t>(table.size()));
-                for (auto& c : table) (void)w.String(c);
+                NetWriter w;
+                w.Bytes(WriteHello({kNetProtocolVersion, config_.gameVersion, ClassTable(),
+                                    TemplateTable()}));
                 SendTo(e.peer, w, "hello");
             }
             break;
@@ -233,6 +255,23 @@ void NetworkLayer::PeerLeft(uint32_t peer) {
 }
 
 void NetworkLayer::Receive(uint32_t peer, std::span<const uint8_t> data) {
+    if (data.empty()) return Drop({"truncated", "empty packet"}, peer);
+    const auto type = static_cast<LayerMessage>(data[0]);
+    if (type != LayerMessage::Batch) return ReceiveOne(peer, type, data.subspan(1));
+    std::vector<BatchEntry> entries;
+    const NetDrop why = ReadBatch(data.subspan(1), entries);
+    size_t framing = data.size();
+    for (auto& e : entries) framing -= 1 + e.body.size();
+    CountBytes("framing", framing);
+    for (auto& e : entries) {
+        // A handler may have ended the session (the host refusing us, the peer gone).
+        if (!server_ && !client_) return;
+        ReceiveOne(peer, e.type, e.body);
+    }
+    if (!why.ok()) Drop(why, peer);
+}
+
+void NetworkLayer::ReceiveOne(uint32_t peer, LayerMessage type, std::span<const uint8_t> body) {
     if (server_) {
         auto& h = health_[peer];
         if (Time::realtimeSinceStartup - h.windowStart >= 1.0) {
@@ -240,16 +279,17 @@ void NetworkLayer::Receive(uint32_t peer, std::span<const uint8_t> data) {
             h.packetsInWindow = 0;
         }
         if (++h.packetsInWindow > kFloodPacketsPerSecond) {
-            Drop({"flood", fmt::format("more than {} packets a second", kFloodPacketsPerSecond)},
+            Drop({"flood", fmt::format("more than {} messages a second", kFloodPacketsPerSecond)},
                  peer);
             return;
         }
     }
-    NetReader r(data);
+    CountBytes(type == LayerMessage::Game ? GameMessageName(body) : TypeName(type),
+               1 + body.size());
     if (server_)
-        ServerReceive(peer, r, data);
+        ServerReceive(peer, type, body);
     else
-        ClientReceive(r, data);
+        ClientReceive(type, body);
 }
 
 void NetworkLayer::Drop(const NetDrop& why, uint32_t peer) {
@@ -262,17 +302,15 @@ void NetworkLayer::Drop(const NetDrop& why, uint32_t peer) {
     if (it == health_.end()) return;
     if (++it->second.malformed == kGarbageLimit) {
         Log::Warning("Network: disconnecting a peer that keeps sending malformed messages");
+        FlushOutbox();
         transport_.Disconnect(peer);
     }
 }
 
 // ---- Server side ----------------------------------------------------------------------
 
-void NetworkLayer::ServerReceive(uint32_t peer, NetReader& r, std::span<const uint8_t> data) {
-    const auto type = static_cast<LayerMessage>(r.UInt8());
-    if (!r.ok()) return Drop({"truncated", "empty packet"}, peer);
-    CountBytes(type == LayerMessage::Game ? GameMessageName(data.subspan(1)) : TypeName(type),
-               data.size());
+void NetworkLayer::ServerReceive(uint32_t peer, LayerMessage type, std::span<const uint8_t> body) {
+    NetReader r(body);
     switch (type) {
         case LayerMessage::Hello:
             return OnHello(peer, r);
@@ -283,7 +321,7 @@ void NetworkLayer::ServerReceive(uint32_t peer, NetReader& r, std::span<const ui
         case LayerMessage::Game:
             if (!readyPeers_.count(peer))
                 return Drop({"not ready", "a command before the client was ready"}, peer);
-            return DispatchGame(data.subspan(1), false, static_cast<int>(peer));
+            return DispatchGame(body, false, static_cast<int>(peer));
         default:
             return Drop({"unknown layer message",
                          fmt::format("type {} from a client", static_cast<int>(type))},
@@ -306,6 +344,8 @@ void NetworkLayer::OnHello(uint32_t peer, NetReader& r) {
             config_.gameVersion, kNetProtocolVersion, version, protocol);
     else if (table != ClassTable())
         refusal = "the two programs do not network the same classes";
+    else if (hello.templates != TemplateTable())
+        refusal = "the two programs do not create the same networked templates";
     else if (!readyPeers_.empty() || !welcomedPeers_.empty())
         refusal = "the match already has two players";
     if (!refusal.empty()) {
@@ -313,6 +353,7 @@ void NetworkLayer::OnHello(uint32_t peer, NetReader& r) {
         NetWriter w = Begin(LayerMessage::Refuse);
         (void)w.String(refusal);
         SendTo(peer, w, "refuse");
+        FlushOutbox();
         transport_.Disconnect(peer);
         return;
     }
@@ -327,7 +368,7 @@ void NetworkLayer::OnReady(uint32_t peer) {
     for (auto& [id, ref] : objects_)
         if (Object* o = ref.get())
             if (auto* ni = o->GetComponent<NetworkIdentity>())
-                SendTo(peer, SpawnMessage(*ni, peer), "spawn");
+                SendTo(peer, SpawnMessage(*ni, peer), "spawn", id);
     CreatePlayer(static_cast<int>(peer));
 }
 
@@ -372,29 +413,41 @@ bool NetworkLayer::Spawn(Object* o, int owner) {
     // The host's own client shares the server's objects.
     if (owner == kHostConnection) ni->hasAuthority_ = true;
     objects_[ni->netId_] = o;
-    for (uint32_t peer : readyPeers_) SendTo(peer, SpawnMessage(*ni, peer), "spawn");
+    for (uint32_t peer : readyPeers_) SendTo(peer, SpawnMessage(*ni, peer), "spawn", ni->netId_);
     return true;
 }
 
 NetWriter NetworkLayer::SpawnMessage(NetworkIdentity& ni, uint32_t forPeer) const {
     NetWriter w = Begin(LayerMessage::Spawn);
     w.PackedUInt32(ni.netId_);
-    (void)w.String(ni.gameObject().templatePath());
+    // Both programs list the same templates (the handshake checks), so a number names one.
+    const std::string& path = ni.gameObject().templatePath();
+    const auto table = TemplateTable();
+    const auto listed = std::find(table.begin() + (ni.isPlayer_ ? 0 : 1), table.end(), path);
+    if (listed == table.end()) {
+        w.PackedUInt32(kTemplateByPath);
+        (void)w.String(path);
+    } else {
+        w.PackedUInt32(kPlayerTemplateNumber + static_cast<uint32_t>(listed - table.begin()));
+    }
+    const glm::quat rotation = ni.transform().rotation();
+    const bool noRotation = rotation == glm::quat(1, 0, 0, 0);
     uint8_t flags = 0;
     if (ni.isPlayer_) flags |= spawnflag::Player;
     if (ni.owner_ == static_cast<int>(forPeer)) {
         flags |= spawnflag::Authority;
         if (ni.isPlayer_) flags |= spawnflag::LocalPlayer;
     }
+    if (noRotation) flags |= spawnflag::NoRotation;
     w.UInt8(flags);
     w.Vector3(ni.transform().position());
-    w.Quaternion(ni.transform().rotation());
+    if (!noRotation) w.Quaternion(rotation);
     const auto behaviours = ni.Behaviours();
     w.PackedUInt32(static_cast<uint32_t>(behaviours.size()));
     for (auto* b : behaviours) {
         NetWriter block;
         b->OnSerialize(block, true);
-        w.UInt16(static_cast<uint16_t>(block.size()));
+        w.PackedUInt32(static_cast<uint32_t>(block.size()));
         w.Bytes(block.bytes());
     }
     return w;
@@ -412,49 +465,80 @@ void NetworkLayer::Unspawned(NetworkIdentity& ni) {
     }
     NetWriter w = Begin(LayerMessage::Destroy);
     w.PackedUInt32(id);
-    SendToReady(w, "destroy");
+    SendToReady(w, "destroy", id);
+}
+
+bool NetworkLayer::WriteSyncedObject(NetworkIdentity& ni, bool withHeld, uint32_t& previousId,
+                                     NetWriter& out) {
+    const auto behaviours = ni.Behaviours();
+    NetWriter blocks;
+    uint32_t count = 0;
+    for (size_t i = 0; i < behaviours.size(); ++i) {
+        NetworkBehaviour* b = behaviours[i];
+        const uint32_t dirty = b->syncVarDirtyBits();
+        if (dirty == 0) continue;
+        const uint32_t held = withHeld ? 0 : dirty & b->SyncBitsHeldBack();
+        if (dirty == held) continue;
+        // The update carries the bits not held back; those stay dirty for later.
+        b->dirtyBits_ = dirty & ~held;
+        NetWriter block;
+        if (b->OnSerialize(block, false)) {
+            blocks.PackedUInt32(static_cast<uint32_t>(i));
+            blocks.PackedUInt32(static_cast<uint32_t>(block.size()));
+            blocks.Bytes(block.bytes());
+            ++count;
+        }
+        b->dirtyBits_ = held;
+    }
+    if (count == 0) return false;
+    out.PackedUInt32(ni.netId_ - previousId);
+    previousId = ni.netId_;
+    out.PackedUInt32(count);
+    out.Bytes(blocks.bytes());
+    return true;
 }
 
 void NetworkLayer::SendSyncUpdates() {
-    const bool anyone = !readyPeers_.empty();
+    // With nobody to tell, changes are forgotten: a client that comes gets the full state.
+    if (readyPeers_.empty()) {
+        for (auto& [id, ref] : objects_)
+            if (Object* o = ref.get())
+                if (auto* ni = o->GetComponent<NetworkIdentity>())
+                    for (auto* b : ni->Behaviours()) b->ClearAllDirtyBits();
+        return;
+    }
+    // One message for every object that changed, in rising id order.
+    NetWriter objects;
+    uint32_t count = 0, previousId = 0;
     for (auto& [id, ref] : objects_) {
         Object* o = ref.get();
-        if (!o) continue;
-        auto* ni = o->GetComponent<NetworkIdentity>();
-        if (!ni) continue;
-        const auto behaviours = ni->Behaviours();
-        NetWriter blocks;
-        uint32_t count = 0;
-        for (size_t i = 0; i < behaviours.size(); ++i) {
-            NetworkBehaviour* b = behaviours[i];
-            if (b->syncVarDirtyBits() == 0) continue;
-            if (anyone) {
-                NetWriter block;
-                if (b->OnSerialize(block, false)) {
-                    blocks.PackedUInt32(static_cast<uint32_t>(i));
-                    blocks.UInt16(static_cast<uint16_t>(block.size()));
-                    blocks.Bytes(block.bytes());
-                    ++count;
-                }
-            }
-            b->ClearAllDirtyBits();
-        }
-        if (count == 0) continue;
-        NetWriter w = Begin(LayerMessage::Sync);
-        w.PackedUInt32(id);
-        w.PackedUInt32(count);
-        w.Bytes(blocks.bytes());
-        SendToReady(w, "sync");
+        auto* ni = o ? o->GetComponent<NetworkIdentity>() : nullptr;
+        if (ni && WriteSyncedObject(*ni, false, previousId, objects)) ++count;
     }
+    if (count == 0) return;
+    NetWriter w = Begin(LayerMessage::Sync);
+    w.PackedUInt32(count);
+    w.Bytes(objects.bytes());
+    SendToReady(w, "sync");
+}
+
+void NetworkLayer::SendHeldSync(NetworkIdentity& ni) {
+    bool anyHeld = false;
+    for (auto* b : ni.Behaviours()) anyHeld = anyHeld || (b->syncVarDirtyBits() & b->SyncBitsHeldBack());
+    if (!anyHeld) return;
+    NetWriter object;
+    uint32_t previousId = 0;
+    if (!WriteSyncedObject(ni, true, previousId, object)) return;
+    NetWriter w = Begin(LayerMessage::Sync);
+    w.PackedUInt32(1);
+    w.Bytes(object.bytes());
+    SendToReady(w, "sync", ni.netId_);
 }
 
 // ---- Client side ----------------------------------------------------------------------
 
-void NetworkLayer::ClientReceive(NetReader& r, std::span<const uint8_t> data) {
-    const auto type = static_cast<LayerMessage>(r.UInt8());
-    if (!r.ok()) return Drop({"truncated", "empty packet"}, 0);
-    CountBytes(type == LayerMessage::Game ? GameMessageName(data.subspan(1)) : TypeName(type),
-               data.size());
+void NetworkLayer::ClientReceive(LayerMessage type, std::span<const uint8_t> body) {
+    NetReader r(body);
     switch (type) {
         case LayerMessage::Welcome: {
             uint32_t connection = 0;
@@ -481,7 +565,7 @@ void NetworkLayer::ClientReceive(NetReader& r, std::span<const uint8_t> data) {
         case LayerMessage::Sync:
             return OnSync(r);
         case LayerMessage::Game:
-            return DispatchGame(data.subspan(1), true, kNoOwner);
+            return DispatchGame(body, true, kNoOwner);
         default:
             return Drop({"unknown layer message",
                          fmt::format("type {} from the host", static_cast<int>(type))},
@@ -493,7 +577,13 @@ void NetworkLayer::OnSpawn(NetReader& r) {
     sf::SpawnMessage m;
     if (NetDrop d = ReadSpawn(r, m); !d.ok()) return Drop(d, 0);
     const uint32_t id = m.netId;
-    const std::string& path = m.templatePath;
+    const auto table = TemplateTable();
+    const uint32_t number = m.templateNumber;
+    if (number != kTemplateByPath && number - kPlayerTemplateNumber >= table.size())
+        return Drop({"refused template", fmt::format("the host asked for template {}", number)},
+                    0);
+    const std::string& path =
+        number == kTemplateByPath ? m.templatePath : table[number - kPlayerTemplateNumber];
     if (objects_.count(id)) return Drop({"duplicate id", fmt::format("id {} exists", id)}, 0);
     // Only the templates this scene lists can be created on the host's word.
     const bool isPlayer = m.flags & spawnflag::Player;
@@ -540,16 +630,23 @@ void NetworkLayer::OnDestroyMessage(NetReader& r) {
 void NetworkLayer::OnSync(NetReader& r) {
     SyncMessage m;
     if (NetDrop d = ReadSync(r, m); !d.ok()) return Drop(d, 0);
-    Object* o = FindLocalObject(m.netId);
-    if (!o && locallyGone_.count(m.netId)) return;
-    if (!o) return Drop({"unknown id", fmt::format("sync for {}", m.netId)}, 0);
-    const auto behaviours = o->GetComponent<NetworkIdentity>()->Behaviours();
-    for (auto& [index, block] : m.blocks) {
-        if (index >= behaviours.size())
-            return Drop({"malformed sync", fmt::format("no behaviour {}", index)}, 0);
-        NetReader br(block);
-        if (!behaviours[index]->OnDeserialize(br, false) || br.remaining())
-            Drop({"malformed sync", "an update that cannot be read"}, 0);
+    for (const SyncedObject& synced : m.objects) {
+        Object* o = FindLocalObject(synced.netId);
+        if (!o && locallyGone_.count(synced.netId)) continue;
+        if (!o) {
+            Drop({"unknown id", fmt::format("sync for {}", synced.netId)}, 0);
+            continue;
+        }
+        const auto behaviours = o->GetComponent<NetworkIdentity>()->Behaviours();
+        for (auto& [index, block] : synced.blocks) {
+            if (index >= behaviours.size()) {
+                Drop({"malformed sync", fmt::format("no behaviour {}", index)}, 0);
+                break;
+            }
+            NetReader br(block);
+            if (!behaviours[index]->OnDeserialize(br, false) || br.remaining())
+                Drop({"malformed sync", "an update that cannot be read"}, 0);
+        }
     }
 }
 
@@ -616,8 +713,7 @@ void NetworkLayer::SendCommand(NetworkBehaviour& on, std::vector<uint8_t> messag
     }
     NetWriter w = Begin(LayerMessage::Game);
     w.Bytes(message);
-    CountBytes(GameMessageName(message), w.size());
-    SendTo(1, w, {});
+    Queue(1, w.Take(), GameMessageName(message), ni->netId_, 0);
 }
 
 void NetworkLayer::SendRpc(NetworkBehaviour& on, std::vector<uint8_t> message) {
@@ -626,20 +722,66 @@ void NetworkLayer::SendRpc(NetworkBehaviour& on, std::vector<uint8_t> message) {
         Log::Warning("Network: an RPC on an object that is not spawned is not sent");
         return;
     }
-    NetWriter w = Begin(LayerMessage::Game);
-    w.Bytes(message);
-    if (!readyPeers_.empty()) CountBytes(GameMessageName(message), w.size() * readyPeers_.size());
-    for (uint32_t peer : readyPeers_) transport_.Send(peer, w.bytes());
+    if (!readyPeers_.empty()) {
+        // A client must not act on this RPC with a value its object still holds back.
+        SendHeldSync(*ni);
+        NetReader r(message);
+        GameMessageHeader h;
+        const uint32_t hash = ReadGameMessageHeader(r, message.size(), h).ok() ? h.hash : 0;
+        NetWriter w = Begin(LayerMessage::Game);
+        w.Bytes(message);
+        const std::string name = GameMessageName(message);
+        for (uint32_t peer : readyPeers_) Queue(peer, w.bytes(), name, ni->netId_, hash);
+    }
     localRpcQueue_.push_back(std::move(message));
 }
 
-void NetworkLayer::SendTo(uint32_t peer, const NetWriter& w, std::string_view what) {
-    if (!what.empty()) CountBytes(what, w.size());
-    transport_.Send(peer, w.bytes());
+void NetworkLayer::SendTo(uint32_t peer, const NetWriter& w, std::string_view what,
+                          uint32_t netId) {
+    Queue(peer, w.bytes(), std::string(what), netId, 0);
 }
 
-void NetworkLayer::SendToReady(const NetWriter& w, std::string_view what) {
-    for (uint32_t peer : readyPeers_) SendTo(peer, w, what);
+void NetworkLayer::SendToReady(const NetWriter& w, std::string_view what, uint32_t netId) {
+    for (uint32_t peer : readyPeers_) SendTo(peer, w, what, netId);
+}
+
+void NetworkLayer::Queue(uint32_t peer, std::vector<uint8_t> message, std::string what,
+                         uint32_t netId, uint32_t hash) {
+    Outbox& box = outbox_[peer];
+    if (netId != 0) {
+        const auto last = box.lastOn.find(netId);
+        if (hash != 0 && last != box.lastOn.end() && LatestWins().count(hash)) {
+            Outgoing& earlier = box.messages[last->second];
+            if (earlier.hash == hash) earlier.superseded = true;
+        }
+        box.lastOn[netId] = box.messages.size();
+    }
+    box.messages.push_back({std::move(message), std::move(what), hash, false});
+}
+
+void NetworkLayer::FlushOutbox() {
+    auto boxes = std::move(outbox_);
+    outbox_.clear();
+    for (auto& [peer, box] : boxes) {
+        std::vector<const Outgoing*> live;
+        for (const Outgoing& m : box.messages)
+            if (!m.superseded) live.push_back(&m);
+        if (live.empty()) continue;
+        for (const Outgoing* m : live) CountBytes(m->what, m->message.size());
+        if (live.size() == 1) {
+            transport_.Send(peer, live[0]->message);
+            continue;
+        }
+        NetWriter batch;
+        batch.UInt8(static_cast<uint8_t>(LayerMessage::Batch));
+        size_t alone = 0;
+        for (const Outgoing* m : live) {
+            WriteBatchEntry(batch, m->message);
+            alone += m->message.size();
+        }
+        CountBytes("framing", batch.size() - alone);
+        transport_.Send(peer, batch.bytes());
+    }
 }
 
 // ---- NetworkIdentity / NetworkBehaviour ------------------------------------------------

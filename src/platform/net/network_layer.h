@@ -24,6 +24,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/handle.h"
@@ -55,8 +56,15 @@ class NetworkLayer final : public EngineSystem {
     static void RegisterCommandDelegate(std::string_view className, uint32_t hash, Handler h);
     static void RegisterRpcDelegate(std::string_view className, uint32_t hash, Handler h);
     static void RegisterClass(std::string_view className, uint8_t channel);
+    // An RPC whose later copy on the same object makes an earlier one pointless (its body only
+    // stores what it carries): when one is still waiting in this frame's packet to a client and
+    // nothing else on that object came after it, the new one takes its place. The host's own
+    // client still gets every copy.
+    static void RegisterLatestWins(uint32_t rpcHash);
     // Sorted, so both programs compare the same text whatever their start-up order.
     static std::vector<std::string> ClassTable();
+    // The templates a spawn names by number: the player template, then the spawnable ones.
+    std::vector<std::string> TemplateTable() const;
 
     // ---- Sessions ----
     enum class State { Offline, Hosting, Connecting, Connected, Refused, Lost };
@@ -90,6 +98,9 @@ class NetworkLayer final : public EngineSystem {
     // ---- Figures ----
     struct Stats {
         uint64_t bytesSent = 0, bytesReceived = 0;  // whole packets, both directions
+        // The datagrams ENet sent and received for them (its headers, acknowledgements and
+        // pings included, after compression).
+        uint64_t wireBytesSent = 0, wireBytesReceived = 0;
         uint64_t messagesDropped = 0;
         std::map<std::string, uint64_t> dropsByKind;
         // Bytes sent and received by message: game messages by name, the layer's by type.
@@ -119,12 +130,14 @@ class NetworkLayer final : public EngineSystem {
         Handler handler;
     };
     static std::vector<Delegate>& Delegates();
+    static std::set<uint32_t>& LatestWins();
     static std::vector<std::pair<std::string, uint8_t>>& Classes();
     const Delegate* FindDelegate(std::string_view className, uint32_t hash) const;
 
     void OnEvent(const NetTransport::Event& e);
-    void ServerReceive(uint32_t peer, NetReader& r, std::span<const uint8_t> data);
-    void ClientReceive(NetReader& r, std::span<const uint8_t> data);
+    void ReceiveOne(uint32_t peer, LayerMessage type, std::span<const uint8_t> body);
+    void ServerReceive(uint32_t peer, LayerMessage type, std::span<const uint8_t> body);
+    void ClientReceive(LayerMessage type, std::span<const uint8_t> body);
     void OnHello(uint32_t peer, NetReader& r);
     void OnReady(uint32_t peer);
     void OnSpawn(NetReader& r);
@@ -134,8 +147,17 @@ class NetworkLayer final : public EngineSystem {
     void Drop(const NetDrop& why, uint32_t peer);
     void PeerLeft(uint32_t peer);
     void SendSyncUpdates();
-    void SendTo(uint32_t peer, const NetWriter& w, std::string_view what);
-    void SendToReady(const NetWriter& w, std::string_view what);
+    // Appends the update blocks of one object to a sync message's list; false when none.
+    // `withHeld`: the bits its behaviours hold back go too.
+    bool WriteSyncedObject(NetworkIdentity& ni, bool withHeld, uint32_t& previousId,
+                           NetWriter& out);
+    void SendHeldSync(NetworkIdentity& ni);
+    // Everything goes through the outbox: one packet per peer and frame (FlushOutbox).
+    void SendTo(uint32_t peer, const NetWriter& w, std::string_view what, uint32_t netId = 0);
+    void SendToReady(const NetWriter& w, std::string_view what, uint32_t netId = 0);
+    void Queue(uint32_t peer, std::vector<uint8_t> message, std::string what, uint32_t netId,
+               uint32_t hash);
+    void FlushOutbox();
     NetWriter SpawnMessage(NetworkIdentity& id, uint32_t forPeer) const;
     Object* CreatePlayer(int connection);
     void Unspawned(NetworkIdentity& id);  // the object is being destroyed
@@ -144,6 +166,7 @@ class NetworkLayer final : public EngineSystem {
     }
     std::string GameMessageName(std::span<const uint8_t> message) const;
     void ClearObjects(bool destroy);
+    void TakeTransportCounts();
 
     NetTransport transport_;
     NetworkConfig config_;
@@ -161,6 +184,17 @@ class NetworkLayer final : public EngineSystem {
     };
     std::map<uint32_t, PeerHealth> health_;
     std::vector<std::vector<uint8_t>> localRpcQueue_;  // the host's own client's RPCs
+    struct Outgoing {
+        std::vector<uint8_t> message;  // [type][body], as it would travel alone
+        std::string what;              // its name in the figures
+        uint32_t hash = 0;             // a game message's handler
+        bool superseded = false;
+    };
+    struct Outbox {
+        std::vector<Outgoing> messages;
+        std::unordered_map<uint32_t, size_t> lastOn;  // object id → its latest message
+    };
+    std::map<uint32_t, Outbox> outbox_;  // by peer
     double nextSync_ = 0.0;
     Stats stats_;
     std::set<std::string> loggedDropKinds_;

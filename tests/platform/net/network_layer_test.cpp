@@ -16,12 +16,14 @@ namespace {
 
 constexpr uint32_t kPing = 0x91000001;  // a command taking one int32
 constexpr uint32_t kEcho = 0x92000002;  // an RPC taking one int32
+constexpr uint32_t kAim = 0x92000003;   // the same, and only its latest copy counts
 
 // A networked class with one command, one RPC and one synchronised int.
 class NetProbe : public NetworkBehaviour {
     SF_COMPONENT(NetProbe)
   public:
     int value = 0;
+    uint32_t holdBits = 0;  // synchronised bits to hold back
     static inline std::vector<std::pair<uint32_t, int32_t>> calls;
     static inline int localPlayerStarts = 0;
 
@@ -31,6 +33,7 @@ class NetProbe : public NetworkBehaviour {
         SetDirtyBit(1);
     }
     void OnStartLocalPlayer() override { ++localPlayerStarts; }
+    uint32_t SyncBitsHeldBack() const override { return holdBits; }
     bool OnSerialize(NetWriter& w, bool initial) override {
         if (!initial) w.PackedUInt32(syncVarDirtyBits());
         if (initial || (syncVarDirtyBits() & 1)) w.Int32(value);
@@ -53,6 +56,8 @@ class NetProbe : public NetworkBehaviour {
         static bool done = [] {
             NetworkLayer::RegisterCommandDelegate("NetProbe", kPing, &Handle);
             NetworkLayer::RegisterRpcDelegate("NetProbe", kEcho, &Handle);
+            NetworkLayer::RegisterRpcDelegate("NetProbe", kAim, &Handle);
+            NetworkLayer::RegisterLatestWins(kAim);
             NetworkLayer::RegisterClass("NetProbe", 0);
             return true;
         }();
@@ -80,18 +85,18 @@ std::vector<uint8_t> Layer(LayerMessage t, std::span<const uint8_t> body = {}) {
     return w.Take();
 }
 
+// The hello of a program like this one (the templates as the fixture's host lists them).
 std::vector<uint8_t> Hello(std::string_view version,
-                           std::vector<std::string> table = NetworkLayer::ClassTable()) {
-    NetWriter w;
-    w.UInt8(static_cast<uint8_t>(LayerMessage::Hello));
-    w.UInt32(kNetProtocolVersion);
-    EXPECT_TRUE(w.String(version));
-    w.PackedUInt32(static_cast<uint32_t>(table.size()));
-    for (auto& c : table) EXPECT_TRUE(w.String(c));
-    return w.Take();
+                           std::vector<std::string> table = NetworkLayer::ClassTable(),
+                           std::vector<std::string> templates = {"Net/Player", "Net/Thing",
+                                                                 "Net/Plain"}) {
+    return WriteHello({kNetProtocolVersion, std::string(version), table, templates});
 }
 
 class NetworkLayerTest : public test::EngineTest {
+  public:
+    void StepOnce() { Step(); }
+
   protected:
     void SetUp() override {
         EngineTest::SetUp();
@@ -176,6 +181,10 @@ TEST_F(NetworkLayerTest, HandshakeRefusesAnotherVersionOrClassTableAndAThirdPlay
     EXPECT_TRUE(log->Contains("refused a client: version mismatch: the host runs test-1"));
     net.Receive(4, Hello(config_.gameVersion, {"NetProbe:0", "Stranger:0"}));
     EXPECT_TRUE(log->Contains("do not network the same classes"));
+    // Spawns name templates by number, so both lists must be the same, in the same order.
+    net.Receive(8, Hello(config_.gameVersion, NetworkLayer::ClassTable(),
+                         {"Net/Player", "Net/Plain", "Net/Thing"}));
+    EXPECT_TRUE(log->Contains("do not create the same networked templates"));
     net.Receive(5, Layer(LayerMessage::Ready));
     EXPECT_EQ(net.stats().dropsByKind.at("not ready"), 1u);
     EXPECT_EQ(net.readyClients(), 0u);
@@ -261,21 +270,45 @@ TEST_F(NetworkLayerTest, APeerThatKeepsSendingGarbageIsDisconnectedRefusalsDoNot
     EXPECT_TRUE(log->Contains("disconnecting a peer that keeps sending malformed messages"));
 }
 
-std::vector<uint8_t> SpawnOf(uint32_t id, std::string_view path, uint8_t flags, glm::vec3 pos,
-                             int32_t value) {
+// A spawn naming its template by number, or by path when `number` is 0.
+std::vector<uint8_t> SpawnOf(uint32_t id, uint32_t number, std::string_view path, uint8_t flags,
+                             glm::vec3 pos, int32_t value) {
     NetWriter w;
     w.UInt8(static_cast<uint8_t>(LayerMessage::Spawn));
     w.PackedUInt32(id);
-    EXPECT_TRUE(w.String(path));
+    w.PackedUInt32(number);
+    if (number == kTemplateByPath) EXPECT_TRUE(w.String(path));
     w.UInt8(flags);
     w.Vector3(pos);
-    w.Quaternion(glm::quat(1, 0, 0, 0));
+    if (!(flags & spawnflag::NoRotation)) w.Quaternion(glm::angleAxis(1.0f, glm::vec3(0, 1, 0)));
     w.PackedUInt32(1);
     NetWriter block;
     block.Int32(value);
-    w.UInt16(static_cast<uint16_t>(block.size()));
+    w.PackedUInt32(static_cast<uint32_t>(block.size()));
     w.Bytes(block.bytes());
     return w.Take();
+}
+
+// One packet carrying several messages, each as it would travel alone.
+std::vector<uint8_t> Batch(const std::vector<std::vector<uint8_t>>& messages) {
+    NetWriter w;
+    w.UInt8(static_cast<uint8_t>(LayerMessage::Batch));
+    for (auto& m : messages) WriteBatchEntry(w, m);
+    return w.Take();
+}
+
+// A packet's messages, each as it would travel alone.
+std::vector<std::vector<uint8_t>> Unbatch(std::span<const uint8_t> packet) {
+    if (packet.empty() || packet[0] != static_cast<uint8_t>(LayerMessage::Batch))
+        return {std::vector<uint8_t>(packet.begin(), packet.end())};
+    std::vector<BatchEntry> entries;
+    EXPECT_TRUE(ReadBatch(packet.subspan(1), entries).ok());
+    std::vector<std::vector<uint8_t>> out;
+    for (auto& e : entries) {
+        out.push_back({static_cast<uint8_t>(e.type)});
+        out.back().insert(out.back().end(), e.body.begin(), e.body.end());
+    }
+    return out;
 }
 
 TEST_F(NetworkLayerTest, ClientCreatesOnlyListedTemplatesWithTheirStateAndFollowsSyncAndDestroy) {
@@ -284,91 +317,120 @@ TEST_F(NetworkLayerTest, ClientCreatesOnlyListedTemplatesWithTheirStateAndFollow
     // Nobody listens there: the session stays connecting, which is all this test needs.
     ASSERT_TRUE(net.StartClient(config_, "127.0.0.1", 9, err)) << err;
 
-    net.Receive(1, SpawnOf(7, "Net/Thing", spawnflag::Authority, {3, 0, 4}, 11));
+    net.Receive(1, SpawnOf(7, kFirstSpawnableNumber, "", spawnflag::Authority, {3, 0, 4}, 11));
     Object* thing = net.FindLocalObject(7);
     ASSERT_NE(thing, nullptr);
     EXPECT_EQ(thing->transform().position(), glm::vec3(3, 0, 4));
+    EXPECT_EQ(thing->transform().rotation(), glm::angleAxis(1.0f, glm::vec3(0, 1, 0)));
     EXPECT_EQ(thing->GetComponent<NetProbe>()->value, 11);
     EXPECT_TRUE(thing->GetComponent<NetworkIdentity>()->hasAuthority());
     EXPECT_EQ(thing->templatePath(), "Net/Thing");
 
-    net.Receive(1, SpawnOf(8, "Net/Player", spawnflag::Player | spawnflag::LocalPlayer, {}, 0));
+    const uint8_t player = spawnflag::Player | spawnflag::LocalPlayer | spawnflag::NoRotation;
+    net.Receive(1, SpawnOf(8, kPlayerTemplateNumber, "", player, {}, 0));
     EXPECT_EQ(NetProbe::localPlayerStarts, 1);
+    EXPECT_EQ(net.FindLocalObject(8)->templatePath(), "Net/Player");
+    EXPECT_EQ(net.FindLocalObject(8)->transform().rotation(), glm::quat(1, 0, 0, 0));
 
-    // Not listed, the player template without the player flag, not networked, an id in use.
-    net.Receive(1, SpawnOf(9, "Units/Anything", 0, {}, 0));
-    net.Receive(1, SpawnOf(10, "Net/Player", 0, {}, 0));
-    net.Receive(1, SpawnOf(11, "Net/Plain", 0, {}, 0));
-    net.Receive(1, SpawnOf(7, "Net/Thing", 0, {}, 0));
-    EXPECT_EQ(net.stats().dropsByKind.at("refused template"), 3u);
+    // Not listed, a number past the list, the player template without the player flag (by
+    // path and by number), not networked, an id in use.
+    net.Receive(1, SpawnOf(9, kTemplateByPath, "Units/Anything", 0, {}, 0));
+    net.Receive(1, SpawnOf(12, 5, "", 0, {}, 0));
+    net.Receive(1, SpawnOf(10, kTemplateByPath, "Net/Player", 0, {}, 0));
+    net.Receive(1, SpawnOf(13, kPlayerTemplateNumber, "", 0, {}, 0));
+    net.Receive(1, SpawnOf(11, kTemplateByPath, "Net/Plain", 0, {}, 0));
+    net.Receive(1, SpawnOf(7, kTemplateByPath, "Net/Thing", 0, {}, 0));
+    EXPECT_EQ(net.stats().dropsByKind.at("refused template"), 5u);
     EXPECT_EQ(net.stats().dropsByKind.at("duplicate id"), 1u);
-    for (uint32_t id : {9u, 10u, 11u}) EXPECT_EQ(net.FindLocalObject(id), nullptr);
+    for (uint32_t id : {9u, 10u, 11u, 12u, 13u}) EXPECT_EQ(net.FindLocalObject(id), nullptr);
     EXPECT_EQ(Object::Find("Plain"), nullptr);
 
+    // One packet: a sync of both objects (ids rising by steps), then the first one's end.
     NetWriter sync;
     sync.UInt8(static_cast<uint8_t>(LayerMessage::Sync));
-    sync.PackedUInt32(7);
-    sync.PackedUInt32(1);
-    sync.PackedUInt32(0);  // behaviour index
-    sync.UInt16(2);
-    sync.PackedUInt32(1);  // mask
-    sync.Int32(12);
-    net.Receive(1, sync.bytes());
-    EXPECT_EQ(thing->GetComponent<NetProbe>()->value, 12);
-
+    sync.PackedUInt32(2);
+    for (auto [step, value] : {std::pair{7, 12}, std::pair{1, 13}}) {
+        sync.PackedUInt32(step);
+        sync.PackedUInt32(1);  // blocks
+        sync.PackedUInt32(0);  // behaviour index
+        sync.PackedUInt32(2);  // block length
+        sync.PackedUInt32(1);  // mask
+        sync.Int32(value);
+    }
     NetWriter destroy;
     destroy.UInt8(static_cast<uint8_t>(LayerMessage::Destroy));
     destroy.PackedUInt32(7);
-    net.Receive(1, destroy.bytes());
+    net.Receive(1, Batch({sync.bytes(), destroy.bytes()}));
+    EXPECT_EQ(thing->GetComponent<NetProbe>()->value, 12);
+    EXPECT_EQ(net.FindLocalObject(8)->GetComponent<NetProbe>()->value, 13);
     Step();
     EXPECT_EQ(net.FindLocalObject(7), nullptr);
     EXPECT_EQ(Object::Find("Thing"), nullptr);
 }
 
-// A bare ENet client on loopback: what a joining program sees of the host's session.
-TEST_F(NetworkLayerTest, LoopbackClientIsWelcomedGetsBothPlayersRpcsSyncAndDestroy) {
-    Host();
-    auto& net = NetworkLayer::Get();
-    NetTransport client;
-    std::string err;
-    ASSERT_TRUE(client.Connect("127.0.0.1", net.port(), err)) << err;
-
-    std::vector<std::vector<uint8_t>> got;
-    bool connected = false;
-    auto pump = [&](const std::function<bool()>& until) {
-        for (int i = 0; i < 2000 && !until(); ++i) {
-            Step();
-            client.Service([&](const NetTransport::Event& e) {
+// A bare ENet client on loopback, speaking the layer's protocol: what a joining program sees
+// of the host's session, message by message, and in which packet each came.
+class BareClient {
+  public:
+    BareClient(NetworkLayerTest& test, uint16_t port, std::string version)
+        : test_(test), version_(std::move(version)) {
+        std::string err;
+        EXPECT_TRUE(transport_.Connect("127.0.0.1", port, err)) << err;
+    }
+    bool Pump(const std::function<bool()>& until, int frames = 2000) {
+        for (int i = 0; i < frames && !until(); ++i) {
+            test_.StepOnce();
+            transport_.Service([&](const NetTransport::Event& e) {
                 if (e.type == NetTransport::EventType::Connected) {
                     connected = true;
-                    client.Send(e.peer, Hello(config_.gameVersion));
+                    transport_.Send(e.peer, Hello(version_));
                 } else if (e.type == NetTransport::EventType::Received) {
-                    got.emplace_back(e.data.begin(), e.data.end());
-                    if (got.back()[0] == static_cast<uint8_t>(LayerMessage::Welcome))
-                        client.Send(e.peer, Layer(LayerMessage::Ready));
+                    ++packets;
+                    for (auto& m : Unbatch(e.data)) {
+                        got.push_back({m, packets});
+                        if (m[0] == static_cast<uint8_t>(LayerMessage::Welcome))
+                            transport_.Send(e.peer, Layer(LayerMessage::Ready));
+                    }
                 }
             });
-            client.Flush();
+            transport_.Flush();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return until();
-    };
-    auto count = [&](LayerMessage t) {
-        return std::count_if(got.begin(), got.end(),
-                             [&](auto& m) { return m[0] == static_cast<uint8_t>(t); });
-    };
-    ASSERT_TRUE(pump([&] { return count(LayerMessage::Spawn) == 2; }));
-    EXPECT_TRUE(connected);
-    EXPECT_EQ(count(LayerMessage::Welcome), 1);
-    // The host's player first, then the client's own, flagged as its local player.
+    }
+    long Count(LayerMessage t) const {
+        return std::count_if(got.begin(), got.end(), [&](auto& m) { return Is(m, t); });
+    }
+    static bool Is(const std::pair<std::vector<uint8_t>, int>& m, LayerMessage t) {
+        return m.first[0] == static_cast<uint8_t>(t);
+    }
+    bool connected = false;
+    int packets = 0;
+    std::vector<std::pair<std::vector<uint8_t>, int>> got;  // message, packet number
+
+  private:
+    NetworkLayerTest& test_;
+    std::string version_;
+    NetTransport transport_;
+};
+
+TEST_F(NetworkLayerTest, LoopbackClientIsWelcomedGetsBothPlayersRpcsSyncAndDestroy) {
+    Host();
+    auto& net = NetworkLayer::Get();
+    BareClient client(*this, net.port(), config_.gameVersion);
+    ASSERT_TRUE(client.Pump([&] { return client.Count(LayerMessage::Spawn) == 2; }));
+    EXPECT_TRUE(client.connected);
+    EXPECT_EQ(client.Count(LayerMessage::Welcome), 1);
+    // The host's player first, then the client's own, flagged as its local player; both the
+    // player template, by number.
     std::vector<uint8_t> flags;
-    for (auto& m : got)
+    for (auto& [m, packet] : client.got)
         if (m[0] == static_cast<uint8_t>(LayerMessage::Spawn)) {
             NetReader r(m);
             r.UInt8();
             r.PackedUInt32();
-            EXPECT_EQ(r.String(), "Net/Player");
-            flags.push_back(r.UInt8());
+            EXPECT_EQ(r.PackedUInt32(), kPlayerTemplateNumber);
+            flags.push_back(r.UInt8() & ~spawnflag::NoRotation);
         }
     EXPECT_EQ(flags,
               (std::vector<uint8_t>{spawnflag::Player, spawnflag::Player | spawnflag::LocalPlayer |
@@ -377,21 +439,69 @@ TEST_F(NetworkLayerTest, LoopbackClientIsWelcomedGetsBothPlayersRpcsSyncAndDestr
     auto* hostProbe = net.FindLocalObject(1)->GetComponent<NetProbe>();
     hostProbe->SendRPCInternal(GameMessage(kRpcKind, kEcho, 1, 77));
     hostProbe->SetValue(5);
-    ASSERT_TRUE(
-        pump([&] { return count(LayerMessage::Game) == 1 && count(LayerMessage::Sync) == 1; }));
-    const auto& rpc = *std::find_if(got.begin(), got.end(), [](auto& m) {
-        return m[0] == static_cast<uint8_t>(LayerMessage::Game);
+    ASSERT_TRUE(client.Pump([&] {
+        return client.Count(LayerMessage::Game) == 1 && client.Count(LayerMessage::Sync) == 1;
+    }));
+    const auto& rpc = *std::find_if(client.got.begin(), client.got.end(), [](auto& m) {
+        return BareClient::Is(m, LayerMessage::Game);
     });
-    EXPECT_EQ(std::vector<uint8_t>(rpc.begin() + 1, rpc.end()),
+    EXPECT_EQ(std::vector<uint8_t>(rpc.first.begin() + 1, rpc.first.end()),
               GameMessage(kRpcKind, kEcho, 1, 77));
 
     Object* thing = Instantiate(Resources::Load("Net/Thing"));
     ASSERT_TRUE(net.Spawn(thing));
     World::Destroy(thing);
-    ASSERT_TRUE(pump([&] { return count(LayerMessage::Destroy) == 1; }));
-    EXPECT_EQ(count(LayerMessage::Spawn), 3);
+    ASSERT_TRUE(client.Pump([&] { return client.Count(LayerMessage::Destroy) == 1; }));
+    EXPECT_EQ(client.Count(LayerMessage::Spawn), 3);
     EXPECT_GT(net.stats().bytesSent, 0u);
     EXPECT_GT(net.stats().bytesReceived, 0u);
+    EXPECT_GT(net.stats().wireBytesSent, net.stats().bytesSent / 4);
+    EXPECT_GT(net.stats().wireBytesReceived, 0u);
+}
+
+// What a frame sends goes as one packet; in it, a latest-wins RPC replaces its earlier copy
+// on the same object unless something else on that object came between; held-back sync
+// bits wait, and go just ahead of the object's next RPC. The host's own client gets it all.
+TEST_F(NetworkLayerTest, OnePacketAFrameLatestWinsRpcsAndHeldSyncBits) {
+    Host();
+    auto& net = NetworkLayer::Get();
+    BareClient client(*this, net.port(), config_.gameVersion);
+    ASSERT_TRUE(client.Pump([&] { return client.Count(LayerMessage::Spawn) == 2; }));
+    auto* probe = net.FindLocalObject(1)->GetComponent<NetProbe>();
+    Object* other = net.FindLocalObject(2);
+    ASSERT_NE(other, nullptr);
+    auto* otherProbe = other->GetComponent<NetProbe>();
+
+    probe->holdBits = 1;
+    probe->SetValue(6);
+    client.Pump([] { return false; }, 30);  // several sync intervals
+    EXPECT_EQ(client.Count(LayerMessage::Sync), 0);
+
+    client.got.clear();
+    NetProbe::calls.clear();
+    for (int v : {1, 2}) probe->SendRPCInternal(GameMessage(kRpcKind, kAim, 1, v));
+    otherProbe->SendRPCInternal(GameMessage(kRpcKind, kAim, 2, 10));  // another object
+    probe->SendRPCInternal(GameMessage(kRpcKind, kAim, 1, 3));
+    probe->SendRPCInternal(GameMessage(kRpcKind, kEcho, 1, 4));
+    probe->SendRPCInternal(GameMessage(kRpcKind, kAim, 1, 5));
+    ASSERT_TRUE(client.Pump([&] { return client.Count(LayerMessage::Game) >= 4; }));
+    client.Pump([] { return false; }, 10);
+    std::vector<std::vector<uint8_t>> sent;
+    for (auto& [m, packet] : client.got) {
+        EXPECT_EQ(packet, client.got.front().second) << "all in one packet";
+        sent.push_back(m);
+    }
+    auto game = [](uint32_t hash, uint32_t id, int v) {
+        return Layer(LayerMessage::Game, GameMessage(kRpcKind, hash, id, v));
+    };
+    ASSERT_EQ(sent.size(), 5u);
+    EXPECT_EQ(sent[0][0], static_cast<uint8_t>(LayerMessage::Sync));  // the held value first
+    EXPECT_EQ(sent[1], game(kAim, 2, 10));
+    EXPECT_EQ(sent[2], game(kAim, 1, 3));
+    EXPECT_EQ(sent[3], game(kEcho, 1, 4));
+    EXPECT_EQ(sent[4], game(kAim, 1, 5));
+    EXPECT_EQ(NetProbe::calls.size(), 6u);
+    EXPECT_EQ(probe->syncVarDirtyBits(), 0u);
 }
 
 }  // namespace
