@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "battle/health_bar_turn.h"
 #include "model/game_event.h"
 #include "model/game_model.h"
 #include "model/units_registry.h"
@@ -174,6 +175,7 @@ class Character : public Component {
         GameEvent::Token token;
     };
     std::vector<Subscription> subscriptions_;
+    HealthBarTurn barTurn_;
 };
 
 }  // namespace sf

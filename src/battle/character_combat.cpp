@@ -107,7 +107,7 @@ void Character::FaceAwayFromCamera() {
     if (!h || !h->activeSelf()) return;
     const glm::vec3* cam = MainCameraPosition();
     if (!cam) return;
-    h->transform().LookAt(2.0f * transform().position() - *cam);
+    barTurn_.Face(transform(), h->transform(), *cam);
 }
 
 }  // namespace sf

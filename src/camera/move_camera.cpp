@@ -11,8 +11,12 @@ void MoveCamera::Update() {
     Camera* cam = Camera::main();
     if (!cam) return;
     lastRay = cam->ScreenPointToRay(Input::mousePosition());
+    // The hit only matters on a press, so the cast waits for one; a ray with no direction is
+    // still cast, for the warning it gives.
+    const bool pressed = Input::GetMouseButtonDown(0);
+    if (!pressed && glm::dot(lastRay.direction, lastRay.direction) > 0.0f) return;
     if (!Physics::Raycast(lastRay, lastHit, Physics::kInfinity, Physics::kAllLayers)) return;
-    if (!Input::GetMouseButtonDown(0)) return;
+    if (!pressed) return;
     if (Inertia* in = inertia.get()) in->refObject = _root;
     if (Object* root = _root.get()) cam->gameObject().SetParent(root, true);
 }

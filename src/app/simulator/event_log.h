@@ -17,6 +17,9 @@ class EventLog {
     // a failure reported by the destructor would go unseen.
     bool Close(std::string& err) { return file_.Close(err); }
     size_t count() const { return count_; }
+    // False when no file takes the lines: a caller may then skip building their fields.
+    bool writing() const { return file_.isOpen(); }
+    void CountUnwritten() { ++count_; }
 
   private:
     CheckedFile file_;

@@ -13,6 +13,7 @@ class EventRecorder::LogTap : public LogSink {
   public:
     explicit LogTap(EventLog& log) : log_(log) {}
     void Write(LogLevel level, std::string_view text) override {
+        if (!log_.writing()) return log_.CountUnwritten();
         const char* lv = level == LogLevel::Error     ? "error"
                          : level == LogLevel::Warning ? "warning"
                                                       : "info";

@@ -1,0 +1,30 @@
+#include "battle/health_bar_turn.h"
+
+#include <cstring>
+
+namespace sf {
+
+namespace {
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+void HealthBarTurn::Face(Transform& unit, Transform& holder, const glm::vec3& camera) {
+    if (holder.parent() != &unit || unit.parent()) {
+        // Deeper hierarchies depend on more than is remembered here: always turn.
+        remembered_ = false;
+        holder.LookAt(2.0f * unit.position() - camera);
+        return;
+    }
+    const Inputs now{camera, unit.localPosition(), unit.localRotation(), unit.localScale(),
+                     holder.localPosition()};
+    if (remembered_ && SameBits(now, last_) && SameBits(holder.localRotation(), turned_)) return;
+    holder.LookAt(2.0f * unit.localPosition() - camera);
+    last_ = now;
+    turned_ = holder.localRotation();
+    remembered_ = true;
+}
+
+}  // namespace sf
