@@ -1,7 +1,8 @@
-// Physics costs on a battle-sized scene: a pointer ray, and one fixed step with many moving
-// triggers (arrows) among the scenery and units.
+// Physics costs on a battle-sized scene: a pointer ray, one fixed step with many moving
+// triggers (arrows) among the scenery, and one among a crowd of units that walk between steps.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <random>
 
 #include "platform/core/world.h"
@@ -88,6 +89,60 @@ void BM_TriggerContacts(benchmark::State& state) {
     World::Reset();
 }
 BENCHMARK(BM_TriggerContacts)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+// `range(0)` units like the battle's (a solid capsule on a scaled root with a few children, no
+// body) and a few hundred arrows in flight over them. Between steps every unit takes a small
+// step and the rest of a frame's work pushes them out of the cache, as in a battle.
+void BM_TriggerContactsCrowd(benchmark::State& state) {
+    World::Reset();
+    const int units = static_cast<int>(state.range(0));
+    const float side = std::sqrt(static_cast<float>(units)) * 2.5f;
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> pos(-side / 2, side / 2), speed(-15.0f, 15.0f),
+        walk(-0.08f, 0.08f);
+    std::vector<Transform*> walkers;
+    for (int i = 0; i < units; ++i) {
+        Object* o = Object::Create("unit");
+        o->transform().SetPosition({pos(rng), 0, pos(rng)});
+        o->transform().SetLocalScale(glm::vec3(2.0f));
+        auto* c = o->AddComponent<CapsuleCollider>();
+        c->radius = 0.35f;
+        c->center = {0, 1, 0};
+        for (const char* part : {"marker", "dust", "health bar"}) Object::Create(part, o);
+        walkers.push_back(&o->transform());
+    }
+    std::vector<Rigidbody*> arrows;
+    for (int i = 0; i < 300; ++i) {
+        Object* o = Object::Create("arrow");
+        o->transform().SetPosition({pos(rng), 1.5f, pos(rng)});
+        auto* c = o->AddComponent<SphereCollider>();
+        c->isTrigger = true;
+        c->radius = 0.15f;
+        c->center = {0, 0, 0.5f};
+        auto* rb = o->AddComponent<Rigidbody>();
+        rb->useGravity = false;
+        rb->velocity = {speed(rng), 0, speed(rng)};
+        arrows.push_back(rb);
+    }
+    std::vector<char> elsewhere(64 << 20);
+    int steps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (Transform* t : walkers)
+            t->SetPosition(t->position() + glm::vec3(walk(rng), 0, walk(rng)));
+        for (size_t i = 0; i < elsewhere.size(); i += 64) elsewhere[i]++;
+        if (++steps % 100 == 0)  // keep the arrows over the field
+            for (Rigidbody* rb : arrows) rb->velocity = -rb->velocity;
+        state.ResumeTiming();
+        Physics::Simulate(0.02f);
+    }
+    benchmark::DoNotOptimize(elsewhere.data());
+    state.counters["ns_per_unit"] =
+        benchmark::Counter(static_cast<double>(units) * steps / 1e9,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    World::Reset();
+}
+BENCHMARK(BM_TriggerContactsCrowd)->Arg(1000)->Arg(8000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace sf

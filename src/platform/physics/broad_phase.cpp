@@ -5,62 +5,83 @@
 namespace sf {
 namespace {
 
-int SpreadAxis(const std::vector<Aabb>& boxes) {
-    glm::vec3 sum{0.0f}, sum2{0.0f};
-    for (const Aabb& b : boxes) {
-        const glm::vec3 c = b.center();
-        sum += c;
-        sum2 += c * c;
-    }
-    const float n = static_cast<float>(boxes.size());
-    const glm::vec3 var = sum2 - sum * sum / n;
-    return var.x >= var.y ? (var.x >= var.z ? 0 : 2) : (var.y >= var.z ? 1 : 2);
+constexpr float kMinCell = 0.5f;
+
+bool Finite(const Aabb& b) {
+    return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.min.z) &&
+           std::isfinite(b.max.x) && std::isfinite(b.max.y) && std::isfinite(b.max.z);
+}
+
+float Width(const Aabb& b) {
+    return std::max(b.max.x - b.min.x, b.max.z - b.min.z);
 }
 
 }  // namespace
 
-void SweepAndPrune::FindPairs(const std::vector<Aabb>& boxes, const std::vector<char>& active,
-                              std::vector<std::pair<int, int>>& out) {
-    out.clear();
-    if (boxes.size() < 2) return;
-    const int axis = SpreadAxis(boxes);
-    const int a1 = (axis + 1) % 3, a2 = (axis + 2) % 3;
-    still_.clear();
-    moving_.clear();
-    for (size_t i = 0; i < boxes.size(); ++i)
-        (active[i] ? moving_ : still_)
-            .push_back({boxes[i].min[axis], boxes[i].max[axis], static_cast<int>(i)});
-    auto byMin = [](const Key& a, const Key& b) {
-        return a.min < b.min || (a.min == b.min && a.index < b.index);
-    };
-    std::sort(still_.begin(), still_.end(), byMin);
-    std::sort(moving_.begin(), moving_.end(), byMin);
+void MoverGrid::Build(const std::vector<Aabb>& boxes, size_t lookups) {
+    items_.clear();
+    loose_.clear();
+    cellStart_.clear();
+    nx_ = nz_ = 0;
+    const int n = static_cast<int>(boxes.size());
 
-    auto test = [&](int i, int j) {
-        const Aabb& bi = boxes[i];
-        const Aabb& bj = boxes[j];
-        if (bi.min[a1] <= bj.max[a1] && bj.min[a1] <= bi.max[a1] && bi.min[a2] <= bj.max[a2] &&
-            bj.min[a2] <= bi.max[a2])
-            out.emplace_back(std::min(i, j), std::max(i, j));
-    };
-    // Each overlapping pair is found from whichever of the two starts first along the axis
-    // (a still box first on a tie).
-    const size_t nm = moving_.size(), ns = still_.size();
-    for (size_t k = 0; k < nm; ++k)
-        for (size_t m = k + 1; m < nm && moving_[m].min <= moving_[k].max; ++m)
-            test(moving_[k].index, moving_[m].index);
-    size_t first = 0;
-    for (const Key& s : still_) {
-        while (first < nm && moving_[first].min < s.min) ++first;
-        for (size_t m = first; m < nm && moving_[m].min <= s.max; ++m)
-            test(s.index, moving_[m].index);
+    // Cells four times the median width: a typical mover fits with room to spare, and the few
+    // wide ones go loose.
+    widths_.clear();
+    float lowX = 0.0f, highX = 0.0f, lowZ = 0.0f, highZ = 0.0f;
+    for (const Aabb& b : boxes) {
+        if (!Finite(b)) continue;
+        if (widths_.empty()) lowX = highX = b.min.x, lowZ = highZ = b.min.z;
+        widths_.push_back(Width(b));
+        lowX = std::min(lowX, b.min.x), highX = std::max(highX, b.min.x);
+        lowZ = std::min(lowZ, b.min.z), highZ = std::max(highZ, b.min.z);
     }
-    first = 0;
-    for (const Key& mv : moving_) {
-        while (first < ns && still_[first].min <= mv.min) ++first;
-        for (size_t s = first; s < ns && still_[s].min <= mv.max; ++s)
-            test(mv.index, still_[s].index);
+    float cell = kMinCell;
+    if (!widths_.empty()) {
+        auto mid = widths_.begin() + widths_.size() / 2;
+        std::nth_element(widths_.begin(), mid, widths_.end());
+        cell = std::max(cell, *mid * 4.0f);
     }
+    // Cells in proportion to the work: a few per mover and one per box to be looked up, so
+    // movers spread far apart get coarser cells. The cell counts use the same float arithmetic
+    // as the placement below.
+    auto span = [](float low, float high, float c) { return std::floor((high - low) / c); };
+    const double cap = 4.0 * n + static_cast<double>(lookups) + 16.0;
+    while (std::isfinite(cell) && (static_cast<double>(span(lowX, highX, cell)) + 1.0) *
+                                          (static_cast<double>(span(lowZ, highZ, cell)) + 1.0) >
+                                      cap)
+        cell *= 2.0f;
+
+    cellOf_.assign(n, -1);
+    if (!widths_.empty() && std::isfinite(cell)) {
+        originX_ = lowX, originZ_ = lowZ, cell_ = cell;
+        nx_ = static_cast<int>(span(lowX, highX, cell)) + 1;
+        nz_ = static_cast<int>(span(lowZ, highZ, cell)) + 1;
+        cellStart_.assign(static_cast<size_t>(nx_) * nz_ + 1, 0);
+        auto place = [&](float v, float low, int count) {
+            const float f = std::floor((v - low) / cell);
+            return static_cast<int>(std::clamp(f, 0.0f, static_cast<float>(count - 1)));
+        };
+        for (int i = 0; i < n; ++i) {
+            const Aabb& b = boxes[i];
+            if (!Finite(b) || !(Width(b) * 2.0f <= cell)) continue;
+            cellOf_[i] = place(b.min.z, lowZ, nz_) * nx_ + place(b.min.x, lowX, nx_);
+            ++cellStart_[cellOf_[i] + 1];
+        }
+        for (size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
+        items_.resize(cellStart_.back());
+    }
+    // Counting sort, so each cell keeps its movers in index order.
+    for (int i = 0; i < n; ++i) {
+        if (cellOf_[i] < 0) {
+            loose_.push_back(i);
+        } else {
+            items_[cellStart_[cellOf_[i]]++] = i;
+        }
+    }
+    // Filling moved each cell's start to the next one's: shift them back.
+    for (size_t c = cellStart_.size(); c-- > 1;) cellStart_[c] = cellStart_[c - 1];
+    if (!cellStart_.empty()) cellStart_[0] = 0;
 }
 
 }  // namespace sf

@@ -1,29 +1,59 @@
 #pragma once
-// Sweep and prune over world bounds: sorts the boxes along the axis where their centres spread
-// most and reports the overlapping pairs. Boxes come in two groups, and pairs inside the first
-// group are never wanted (colliders without a body never report to each other), so that group
-// is only swept against the second.
-#include <utility>
+// The broad phase of the trigger step: a grid over the few boxes that move with a body (flying
+// arrows and the like), built afresh each step, so each of the many boxes without a body finds
+// the movers near it with a look at a few cells instead of a sort of everything.
+//
+// Cells are square in x and z (the ground plane). Each mover sits in the cell of its low corner
+// and is at most half a cell wide, so a query looks one cell further down on each axis; movers
+// wider than that, or with bounds that are not finite, are offered to every query.
+#include <cmath>
 #include <vector>
 
 #include "platform/physics/shapes.h"
 
 namespace sf {
 
-class SweepAndPrune {
+class MoverGrid {
   public:
-    // Pairs (i, j), i < j, of indices into `boxes` whose boxes overlap and at least one of
-    // which has `active[i]` set; `out` is replaced.
-    void FindPairs(const std::vector<Aabb>& boxes, const std::vector<char>& active,
-                   std::vector<std::pair<int, int>>& out);
+    // `lookups`: about how many queries will follow (more make finer cells worth their cost).
+    void Build(const std::vector<Aabb>& boxes, size_t lookups);
+    // Calls visit(i) once for each mover i whose box may overlap `box` in x and z, and never
+    // leaves out one that does; the caller tests the boxes themselves.
+    template <class Visit>
+    void Query(const Aabb& box, Visit&& visit) const;
 
   private:
-    struct Key {
-        float min, max;
-        int index;
-    };
-    // Kept between steps to save the allocations.
-    std::vector<Key> still_, moving_;
+    float originX_ = 0.0f, originZ_ = 0.0f, cell_ = 1.0f;
+    int nx_ = 0, nz_ = 0;
+    std::vector<int> cellStart_;  // nx_ * nz_ + 1 offsets into items_
+    std::vector<int> items_;      // mover indices, by cell, in index order within a cell
+    std::vector<int> loose_;      // wide or not finite: offered to every query
+    std::vector<int> cellOf_;     // scratch: each mover's cell, or -1
+    std::vector<float> widths_;   // scratch
 };
+
+template <class Visit>
+void MoverGrid::Query(const Aabb& box, Visit&& visit) const {
+    for (int i : loose_) visit(i);
+    if (nx_ == 0) return;
+    // A mover overlapping the box starts no lower than box.min - cell on each axis. Rounding is
+    // monotonic, so these cell bounds hold in float arithmetic too. Bounds that are not a number
+    // fail both early-outs and make the query take the whole grid; the box test sorts it out.
+    const float x0 = std::floor((box.min.x - cell_ - originX_) / cell_);
+    const float x1 = std::floor((box.max.x - originX_) / cell_);
+    const float z0 = std::floor((box.min.z - cell_ - originZ_) / cell_);
+    const float z1 = std::floor((box.max.z - originZ_) / cell_);
+    if (x1 < 0.0f || z1 < 0.0f || x0 >= static_cast<float>(nx_) || z0 >= static_cast<float>(nz_))
+        return;
+    const int ix0 = x0 > 0.0f ? static_cast<int>(x0) : 0;
+    const int iz0 = z0 > 0.0f ? static_cast<int>(z0) : 0;
+    const int ix1 = x1 < static_cast<float>(nx_ - 1) ? static_cast<int>(x1) : nx_ - 1;
+    const int iz1 = z1 < static_cast<float>(nz_ - 1) ? static_cast<int>(z1) : nz_ - 1;
+    for (int z = iz0; z <= iz1; ++z) {
+        const int row = z * nx_;
+        for (int k = cellStart_[row + ix0], end = cellStart_[row + ix1 + 1]; k < end; ++k)
+            visit(items_[k]);
+    }
+}
 
 }  // namespace sf

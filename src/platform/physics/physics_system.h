@@ -29,6 +29,7 @@ class PhysicsSystem final : public EngineSystem {
         return bodyBySlot_[slot];
     }
     const std::vector<Collider*>& colliders() const { return colliders_; }
+    const TriggerContacts& contacts() const { return contacts_; }
 
     void FixedStep(float dt) override { Step(dt); }
     void Step(float dt);

@@ -37,19 +37,8 @@ void Notify(Collider& self, Collider& other, bool enter) {
 
 void TriggerContacts::Step(const std::vector<Collider*>& colliders) {
     Collect(colliders);
-    broadPhase_.FindPairs(boxes_, moving_, candidates_);
     next_.clear();
-    for (auto [i, j] : candidates_) {
-        const Entry& a = entries_[i];
-        const Entry& b = entries_[j];
-        if (!a.collider->isTrigger && !b.collider->isTrigger) continue;
-        if (a.body == b.body) continue;  // parts of one body
-        if (!Overlap(a.shape, b.shape)) continue;
-        const bool aFirst = a.collider->sequence() < b.collider->sequence();
-        Collider* x = aFirst ? a.collider : b.collider;
-        Collider* y = aFirst ? b.collider : a.collider;
-        next_.push_back({x->sequence(), y->sequence(), x, y});
-    }
+    FindPairs();
     std::sort(next_.begin(), next_.end());
 
     exits_.clear();
@@ -62,16 +51,82 @@ void TriggerContacts::Step(const std::vector<Collider*>& colliders) {
     Dispatch();
 }
 
+std::vector<std::pair<uint64_t, uint64_t>> TriggerContacts::pairs() const {
+    std::vector<std::pair<uint64_t, uint64_t>> out;
+    for (const Pair& p : current_) out.emplace_back(p.first, p.second);
+    return out;
+}
+
 void TriggerContacts::Collect(const std::vector<Collider*>& colliders) {
-    entries_.clear();
-    boxes_.clear();
-    moving_.clear();
-    for (Collider* c : colliders) {
+    movers_.clear();
+    moverBoxes_.clear();
+    stills_.clear();
+    triggerMovers_ = 0;
+    // The colliders lie all over memory and each costs a few cache misses, which one at a time
+    // would be most of this step: ask for the ones a few places ahead while working on this one.
+    constexpr size_t kAhead = 8;
+    const size_t n = colliders.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 2 * kAhead < n) {
+            const char* next = reinterpret_cast<const char*>(colliders[i + 2 * kAhead]);
+            __builtin_prefetch(next);
+            __builtin_prefetch(next + 64);
+        }
+        if (i + kAhead < n) {
+            const Object& o = colliders[i + kAhead]->gameObject();
+            __builtin_prefetch(&o);
+            __builtin_prefetch(&o.transform());
+            __builtin_prefetch(reinterpret_cast<const char*>(&o.transform()) + 64);
+        }
+        Collider* c = colliders[i];
         if (c->gameObject().isDestroyed()) continue;
-        entries_.push_back({c, c->attachedRigidbody(), c->worldShape()});
-        boxes_.push_back(entries_.back().shape.Bounds());
-        moving_.push_back(entries_.back().body != nullptr);
+        const bool trigger = c->isTrigger;
+        if (Rigidbody* body = c->attachedRigidbody()) {
+            movers_.push_back({c, body, c->worldShape(), static_cast<int>(i), trigger});
+            moverBoxes_.push_back(movers_.back().shape.Bounds());
+            triggerMovers_ += trigger;
+        } else {
+            stills_.push_back({c->worldShape().Bounds(), c, static_cast<int>(i), trigger});
+        }
     }
+}
+
+void TriggerContacts::FindPairs() {
+    if (movers_.empty()) return;
+    grid_.Build(moverBoxes_, movers_.size() + stills_.size());
+    const int nm = static_cast<int>(movers_.size());
+    for (int i = 0; i < nm; ++i) {
+        const Mover& a = movers_[i];
+        grid_.Query(moverBoxes_[i], [&](int j) {
+            if (j <= i) return;  // each pair once, from its lower index
+            const Mover& b = movers_[j];
+            if (!a.trigger && !b.trigger) return;
+            if (a.body == b.body) return;  // parts of one body
+            if (!moverBoxes_[i].Overlaps(moverBoxes_[j])) return;
+            if (Overlap(a.shape, b.shape)) Add(a.collider, b.collider);
+        });
+    }
+    for (const Still& s : stills_) {
+        // A solid collider without a body reports only with a moving trigger.
+        if (!s.trigger && triggerMovers_ == 0) continue;
+        bool shaped = false;
+        WorldShape shape;
+        grid_.Query(s.box, [&](int j) {
+            const Mover& m = movers_[j];
+            if (!s.trigger && !m.trigger) return;
+            if (!s.box.Overlaps(moverBoxes_[j])) return;
+            if (!shaped) shape = s.collider->worldShape(), shaped = true;
+            // The exact tests round differently either way round: keep the list's order.
+            const bool still1st = s.order < m.order;
+            if (Overlap(still1st ? shape : m.shape, still1st ? m.shape : shape))
+                Add(s.collider, m.collider);
+        });
+    }
+}
+
+void TriggerContacts::Add(Collider* a, Collider* b) {
+    if (b->sequence() < a->sequence()) std::swap(a, b);
+    next_.push_back({a->sequence(), b->sequence(), a, b});
 }
 
 void TriggerContacts::Dispatch() {

@@ -1,7 +1,12 @@
 #pragma once
 // Trigger contacts: each step finds the overlapping collider pairs that report (at least one a
 // trigger, at least one moving with a Rigidbody, not both on the same body) and tells both
-// sides when a pair begins (OnTriggerEnter) and ends (OnTriggerExit).
+// sides when a pair begins (OnTriggerEnter) and ends (OnTriggerExit). Reports go out in the
+// order of the pairs' collider sequences, exits first, whatever order the search finds them in.
+//
+// Pairs of two colliders without a body, or of two solid colliders, never report, so the search
+// starts from the movers: a grid over them, and every other collider looks up the cells its box
+// covers (a solid one only when some mover is a trigger).
 //
 // The hooks run on every component of both objects (and of the body's object when the collider
 // sits on a child of its body), disabled components included, so a handler may switch its own
@@ -24,12 +29,25 @@ class TriggerContacts {
   public:
     void Step(const std::vector<Collider*>& colliders);
     size_t pairCount() const { return current_.size(); }
+    // The pairs in contact after the last step, as collider sequences (lower first), sorted.
+    std::vector<std::pair<uint64_t, uint64_t>> pairs() const;
 
   private:
-    struct Entry {
+    // Colliders that move with a body: few (arrows in flight), kept whole.
+    struct Mover {
         Collider* collider;
         Rigidbody* body;
         WorldShape shape;
+        int order;  // place in the step's collider list
+        bool trigger;
+    };
+    // Colliders without a body: the many (units, scenery). Only a box; the exact shape is made
+    // again for the few that a mover's box touches.
+    struct Still {
+        Aabb box;
+        Collider* collider;
+        int order;
+        bool trigger;
     };
     struct Pair {
         uint64_t first, second;  // collider sequences, first < second
@@ -41,14 +59,16 @@ class TriggerContacts {
     };
 
     void Collect(const std::vector<Collider*>& colliders);
+    void FindPairs();
+    void Add(Collider* a, Collider* b);
     void Dispatch();
 
-    std::vector<Entry> entries_;
-    std::vector<Aabb> boxes_;
-    std::vector<char> moving_;  // has a body
-    std::vector<std::pair<int, int>> candidates_;
+    std::vector<Mover> movers_;
+    std::vector<Aabb> moverBoxes_;
+    std::vector<Still> stills_;
+    int triggerMovers_ = 0;
+    MoverGrid grid_;
     std::vector<Pair> current_, next_, exits_, enters_;
-    SweepAndPrune broadPhase_;
 };
 
 }  // namespace sf

@@ -1,7 +1,8 @@
-// The broad phase finds exactly the overlapping pairs that involve a moving box.
+// The movers' grid offers every mover whose box overlaps a query box, each once.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <random>
 
 #include "platform/physics/broad_phase.h"
@@ -9,31 +10,64 @@
 namespace sf {
 namespace {
 
-TEST(BroadPhaseTest, FindsTheSamePairsAsCheckingEveryPair) {
-    std::mt19937 rng(11);
-    std::uniform_real_distribution<float> pos(-20.0f, 20.0f), ext(0.0f, 3.0f);
-    SweepAndPrune sap;
-    for (int round = 0; round < 20; ++round) {
-        std::vector<Aabb> boxes;
-        std::vector<char> moving;
-        const int n = 50 + round * 10;
-        for (int i = 0; i < n; ++i) {
-            // Some boxes share edges exactly, and one spans everything, like the ground.
-            glm::vec3 lo{std::round(pos(rng)), pos(rng) * 0.1f, pos(rng)};
-            glm::vec3 hi = lo + glm::vec3(std::round(ext(rng)), ext(rng), ext(rng));
-            if (i == 7) lo = glm::vec3(-30), hi = glm::vec3(30, 0, 30);
-            boxes.push_back({lo, hi});
-            moving.push_back(rng() % 3 == 0);
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+// Offered movers (each at most once) must include every overlapping one.
+void ExpectFindsEveryOverlap(const MoverGrid& grid, const std::vector<Aabb>& movers,
+                             const Aabb& query, const std::string& what) {
+    std::vector<int> seen(movers.size(), 0);
+    grid.Query(query, [&](int i) { ++seen[i]; });
+    for (size_t i = 0; i < movers.size(); ++i) {
+        ASSERT_LE(seen[i], 1) << what << ": mover " << i << " offered twice";
+        if (movers[i].Overlaps(query)) {
+            ASSERT_EQ(seen[i], 1) << what << ": overlapping mover " << i << " left out";
         }
-        std::vector<std::pair<int, int>> expected, found;
-        for (int i = 0; i < n; ++i)
-            for (int j = i + 1; j < n; ++j)
-                if ((moving[i] || moving[j]) && boxes[i].Overlaps(boxes[j]))
-                    expected.push_back({i, j});
-        sap.FindPairs(boxes, moving, found);
-        std::sort(found.begin(), found.end());
-        ASSERT_EQ(found, expected) << "round " << round;
     }
+}
+
+TEST(MoverGridTest, OffersEveryOverlappingMoverOnce) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> pos(-20.0f, 20.0f), ext(0.0f, 1.0f), big(0.0f, 12.0f);
+    // Fields of movers: like arrows, on a lattice where edges meet exactly, all points, and
+    // mixed with a few wide, far-off or broken ones.
+    enum Kind { Arrows, Lattice, Points, Mixed };
+    MoverGrid grid;
+    for (Kind kind : {Arrows, Lattice, Points, Mixed}) {
+        for (int round = 0; round < 10; ++round) {
+            std::vector<Aabb> movers;
+            const int n = 1 + round * 15;
+            for (int i = 0; i < n; ++i) {
+                glm::vec3 lo{pos(rng), pos(rng) * 0.1f, pos(rng)};
+                glm::vec3 size{ext(rng), ext(rng), ext(rng)};
+                if (kind == Lattice) lo = glm::round(lo * 2.0f) * 0.5f, size = glm::vec3(0.5f);
+                if (kind == Points) size = glm::vec3(0.0f);
+                if (kind == Mixed && i % 7 == 3) size = glm::vec3(big(rng));
+                Aabb b{lo, lo + size};
+                if (kind == Mixed && i % 11 == 5) b.min.x = b.max.x = 1e7f;
+                if (kind == Mixed && i % 13 == 6) b.max.z = kInf;
+                if (kind == Mixed && i % 17 == 8) b.min.x = kNaN;
+                movers.push_back(b);
+            }
+            grid.Build(movers, round % 2 ? 1000 : 0);
+            const std::string what =
+                "kind " + std::to_string(kind) + " round " + std::to_string(round);
+            for (int q = 0; q < 200; ++q) {
+                glm::vec3 lo{pos(rng), pos(rng) * 0.1f, pos(rng)};
+                if (kind == Lattice) lo = glm::round(lo * 2.0f) * 0.5f;
+                const glm::vec3 size = q % 10 == 0 ? glm::vec3(big(rng)) : glm::vec3(ext(rng));
+                ExpectFindsEveryOverlap(grid, movers, {lo, lo + size}, what);
+            }
+            // A query under the whole field (the ground), one far away, one not a number.
+            ExpectFindsEveryOverlap(grid, movers, {glm::vec3(-1e8f), glm::vec3(1e8f)}, what);
+            ExpectFindsEveryOverlap(grid, movers, {glm::vec3(5e6f), glm::vec3(2e7f)}, what);
+            ExpectFindsEveryOverlap(grid, movers, {glm::vec3(kNaN), glm::vec3(1.0f)}, what);
+        }
+    }
+    grid.Build({}, 10);
+    int offered = 0;
+    grid.Query({glm::vec3(-1), glm::vec3(1)}, [&](int) { ++offered; });
+    EXPECT_EQ(offered, 0);
 }
 
 }  // namespace
