@@ -10,14 +10,17 @@ namespace sf {
 class CamController : public Component {
     SF_COMPONENT(CamController)
   public:
+    // Set by templates.
     bool multiplayer = false;
-    float rotationY = 0.0f;  // yaw, degrees
-    float rotationX = 0.0f;  // pitch, degrees, within ±clampAngle once turned
     // How far the zoom may take the camera along its own Z from where it started: the wheel
     // and the pinch stop there instead of flying through the ground or off into the sky.
     float _zoomIn = 40.0f;
     float _zoomOut = 60.0f;
-    float zoom = 0.0f;  // distance zoomed in so far (negative: out)
+
+    // State at run time.
+    float rotationY = 0.0f;  // yaw, degrees
+    float rotationX = 0.0f;  // pitch, degrees, within ±clampAngle once turned
+    float zoom = 0.0f;       // distance zoomed in so far (negative: out)
 
     // Zero in a run until the settings menu loads them.
     static inline float movespeed = 0.0f;         // world units per second

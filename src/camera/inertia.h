@@ -11,14 +11,17 @@ namespace sf {
 class Inertia : public Component {
     SF_COMPONENT(Inertia)
   public:
+    // Set by templates.
+    float lerpSpeed = 0.0f;
+    Ref<Object> refObject;  // what the swipe moves; the camera rigs hand it over
+    Ref<Object> _minXPos;
+    Ref<Object> _maxXPos;
+
+    // State at run time.
     glm::vec3 speed{0.0f};
     glm::vec3 avgSpeed{0.0f};
     bool dragging = false;
-    float lerpSpeed = 0.0f;
     Touch theTouch;
-    Ref<Object> refObject;
-    Ref<Object> _minXPos;
-    Ref<Object> _maxXPos;
 
     static inline Ref<Inertia> Instance;
 

@@ -9,8 +9,11 @@ namespace sf {
 class MoveCamera : public Component {
     SF_COMPONENT(MoveCamera)
   public:
+    // Set by templates.
     Ref<Inertia> inertia;
     Ref<Object> _root;
+
+    // State at run time.
     Ray lastRay;
     RaycastHit lastHit;
 
