@@ -11,6 +11,7 @@ class GameController;
 class BattleKeys : public Component {
     SF_COMPONENT(BattleKeys)
   public:
+    // Set by templates.
     Ref<GameController> _gameController;
     Ref<Object> _pausePanel;
 
@@ -24,6 +25,7 @@ class BattleKeys : public Component {
     }
 
   private:
+    // State at run time.
     bool escapeIsOurs_ = true;
 };
 

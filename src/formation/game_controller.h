@@ -14,9 +14,12 @@ class GameController : public Component {
   public:
     using Action = void (GameController::*)();
 
-    Action _action = &GameController::ActionSetupFormation;
+    // Set by templates.
     Ref<Inertia> _inertia;
     Ref<MoveCamera> _moveCamera;
+
+    // State at run time.
+    Action _action = &GameController::ActionSetupFormation;
     float _gameTime = 0.0f;
     // Why the last press of play did not start the battle, when its opponent was at fault.
     std::string notStartedReason;
