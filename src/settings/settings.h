@@ -24,6 +24,7 @@ namespace sf {
 class Settings : public Component {
     SF_COMPONENT(Settings)
   public:
+    // Set by templates.
     bool multiplayer = false;
     bool deletePlayerPrefs = false;
     Ref<Dropdown> qualityDropdown, antiAliasingDropdown, VsyncDropdown, textureQualityDropdown,
@@ -32,7 +33,6 @@ class Settings : public Component {
     Ref<Slider> brightnessSlider, volumeSlider, shadowDistanceSlider, camMoveSpeedSlider,
         camZoomSpeedSlider, camMouseSensitivitySlider, camClampAngleSlider;
     Ref<Object> _settingsMenu;
-    static inline Ref<Object> settingsMenuStatic;
     Ref<Object> generalPanel, musicPanel, lightingPanel, cameraPanel;
     std::vector<Ref<Object>> _allUIToActovate;
     Ref<Object> _greyLoading;
@@ -44,6 +44,9 @@ class Settings : public Component {
     // Parts of the menu a scene has no use for, hidden at start (the main menu has no battle
     // to leave for the map or to restart).
     std::vector<Ref<Object>> _hiddenInThisScene;
+
+    // State at run time.
+    static inline Ref<Object> settingsMenuStatic;  // `_settingsMenu` of the menu woken last
 
     void Awake() override;
     void Start() override;
@@ -127,6 +130,8 @@ class Settings : public Component {
   private:
     void ShowPanel(Object* panel);
     void LeaveFor(const char* scene);
+
+    // State at run time.
     // What the menu found when it opened, put back when it closes.
     float timeScaleBefore_ = 1.0f;
     bool swipeBefore_ = false;

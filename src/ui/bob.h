@@ -10,6 +10,7 @@ namespace sf {
 class Bob : public Component {
     SF_COMPONENT(Bob)
   public:
+    // Set by templates.
     float _amplitude = 12.0f;  // canvas units
     glm::vec2 _axis{0.0f, 1.0f};
     float _period = 0.8f;  // seconds per bounce
@@ -25,6 +26,7 @@ class Bob : public Component {
     }
 
   private:
+    // State at run time.
     glm::vec2 base_{0.0f};
     double elapsed_ = 0.0;
 };

@@ -12,11 +12,15 @@ class FormationButtonsVisuals : public Component {
   public:
     static constexpr const char* kCellTemplate = "Game/FormationButton";
 
+    static inline Ref<FormationButtonsVisuals> Instance;
+
+    // Set by templates.
     int32_t _buttonsX = 7;
     int32_t _buttonsZ = 6;
-    static inline Ref<FormationButtonsVisuals> Instance;
     Ref<CharacterManager> _characterManager;
-    std::vector<Ref<Object>> Buttons;
+
+    // State at run time.
+    std::vector<Ref<Object>> Buttons;  // the grid's cells
 
     void Start() override;
     void RestartButtons();

@@ -11,6 +11,7 @@ namespace sf {
 class MinimapView : public Component {
     SF_COMPONENT(MinimapView)
   public:
+    // Set by templates.
     glm::vec2 _worldMin{-80.0f, -40.0f};  // ground x and z at the map's lower-left corner
     glm::vec2 _worldMax{80.0f, 40.0f};
     Ref<Object> _playerDot;  // hidden dot templates, copied as needed
@@ -34,6 +35,8 @@ class MinimapView : public Component {
         size_t used = 0;
     };
     void Place(Pool& pool, const Ref<Object>& dotTemplate, const glm::vec3& world);
+
+    // State at run time.
     Pool players_, enemies_, castles_;
 };
 

@@ -11,6 +11,7 @@ class Text;
 class ResultPanels : public Component {
     SF_COMPONENT(ResultPanels)
   public:
+    // Set by templates.
     Ref<Object> _victoryPanel;
     Ref<Text> _victoryLevel;
     Ref<Text> _victoryUnits;
@@ -32,6 +33,7 @@ class ResultPanels : public Component {
     }
 
   private:
+    // State at run time.
     int level_ = 1;
     bool filled_ = false;
 };

@@ -16,22 +16,25 @@ class TutorialController : public Component {
   public:
     using Step = void (TutorialController::*)();
 
+    // Set by templates.
     Ref<Text> _tutorialText;
     Ref<Object> _castleIcons;
     Ref<Object> _tutorialTextPanel;
     Ref<Object> _arrowGoldMiner;
     Ref<Object> _arrowSoldier;
-    Step _tutorialAction = &TutorialController::NoAction;
     Ref<Object> _gameUI;
-    bool _needToSwipeBack = false;
     Ref<Object> _arrowSwipeR;
     Ref<Object> _arrowSwipeL;
+    Ref<Object> _unitActions;
+    Ref<Object> _arrowAttack;
+
+    // State at run time.
+    Step _tutorialAction = &TutorialController::NoAction;
+    bool _needToSwipeBack = false;
     // Orders placed in this battle: presses of the miner's and the soldier's buttons in the
     // tutorial battle, counted from the army producer's onUnitPressed while the guide exists.
     static inline int32_t TrainedGoldMiners = 0;
     static inline int32_t TrainedSoldiers = 0;
-    Ref<Object> _unitActions;
-    Ref<Object> _arrowAttack;
 
     // Told each step as it begins ("swipe", "swipe_back", "gold_miners", "soldiers",
     // "unit_actions", "attack", "finished"); the campaign simulator writes them to its events.
@@ -86,7 +89,8 @@ class TutorialController : public Component {
     }
 
   private:
-    GameEvent::Token attackToken_ = 0;
+    GameEvent::Token attackToken_ = 0;  // our subscription to the attack order
+
     // Shows the arrow over a bar button with the unit bar and the line, and enters the step.
     void StartTrainingStep(const Ref<Object>& arrow, int troopIndex, const char* text, Step step,
                            const char* name);

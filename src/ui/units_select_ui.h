@@ -11,9 +11,10 @@ namespace sf {
 class UnitsSelectUI : public Component {
     SF_COMPONENT(UnitsSelectUI)
   public:
+    static inline Ref<UnitsSelectUI> Instance;
+
     std::vector<Ref<Object>> _unitsSelect;
     std::vector<Ref<Object>> _unitsButtons;
-    static inline Ref<UnitsSelectUI> Instance;
     SpriteRef _lockedSprite;
     std::vector<int32_t> _unitUnlockLevel;
 
