@@ -97,6 +97,11 @@ void UnitGrid::Build(const UnitList& list) {
         cellOf_[static_cast<size_t>(it.index)] = c;
         ++start_[static_cast<size_t>(c) + 1];
     }
+    bx_ = ((nx_ - 1) >> kBlockShift) + 1;
+    blockUnits_.assign(static_cast<size_t>(bx_) * (((nz_ - 1) >> kBlockShift) + 1), 0);
+    for (const Item& it : items_)
+        ++blockUnits_[static_cast<size_t>(
+            BlockOf(CellX(it.position.x), CellZ(it.position.z)))];
     for (size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
     std::vector<int> cursor(start_.begin(), start_.end() - 1);
     std::vector<Item> sorted(items_.size());
@@ -123,10 +128,23 @@ int UnitGrid::FirstWithinOrNearest(const glm::vec3& from, float sticky) const {
     return first >= 0 ? first : FindNearest(from).index;
 }
 
+// A unit in the cell stands inside the cell's square (the build put it there), and a
+// distance is never shorter than its part along the ground. The slack covers rounding, so a
+// unit tying with `best` is never skipped: it may be the earlier entry.
+bool UnitGrid::MayHold(int x, int z, const glm::vec3& from, float best) const {
+    const double x0 = originX_ + x * cell_, z0 = originZ_ + z * cell_;
+    const double dx = std::max({x0 - from.x, from.x - (x0 + cell_), 0.0});
+    const double dz = std::max({z0 - from.z, from.z - (z0 + cell_), 0.0});
+    const double low = std::sqrt(dx * dx + dz * dz);
+    return !(low - 1e-4 - 1e-5 * low > best);
+}
+
 UnitGrid::Nearest UnitGrid::FindNearest(const glm::vec3& from) const {
     Nearest best{-1, std::numeric_limits<float>::infinity()};
     const int cx = CellX(from.x), cz = CellZ(from.z);
+    constexpr int kBlock = 1 << kBlockShift;
     auto visit = [&](int x, int z) {
+        if (best.index >= 0 && !MayHold(x, z, from, best.distance)) return;
         const size_t c = static_cast<size_t>(z * nx_ + x);
         for (int k = start_[c]; k < start_[c + 1]; ++k) {
             const Item& it = items_[static_cast<size_t>(k)];
@@ -134,6 +152,29 @@ UnitGrid::Nearest UnitGrid::FindNearest(const glm::vec3& from) const {
             if ((d < best.distance || (d == best.distance && it.index < best.index)) &&
                 Live(it.index))
                 best = {it.index, d};
+        }
+    };
+    // A row or column of cells, stepping over empty blocks whole.
+    auto row = [&](int z, int xa, int xb) {
+        if (best.index >= 0 && !MayHold(cx, z, from, best.distance)) return;
+        for (int x = xa; x <= xb;) {
+            if (blockUnits_[static_cast<size_t>(BlockOf(x, z))] == 0) {
+                x = (x | (kBlock - 1)) + 1;
+                continue;
+            }
+            visit(x, z);
+            ++x;
+        }
+    };
+    auto column = [&](int x, int za, int zb) {
+        if (best.index >= 0 && !MayHold(x, cz, from, best.distance)) return;
+        for (int z = za; z <= zb;) {
+            if (blockUnits_[static_cast<size_t>(BlockOf(x, z))] == 0) {
+                z = (z | (kBlock - 1)) + 1;
+                continue;
+            }
+            visit(x, z);
+            ++z;
         }
     };
     for (int r = 0;; ++r) {
@@ -151,14 +192,11 @@ UnitGrid::Nearest UnitGrid::FindNearest(const glm::vec3& from) const {
             if (bound - 1e-4 - 1e-5 * std::abs(bound) > best.distance) break;
         }
         const int xa = std::max(cx - r, 0), xb = std::min(cx + r, nx_ - 1);
-        for (int z = std::max(cz - r, 0); z <= std::min(cz + r, nz_ - 1); ++z) {
-            if (z == cz - r || z == cz + r) {
-                for (int x = xa; x <= xb; ++x) visit(x, z);
-            } else {
-                if (left) visit(cx - r, z);
-                if (right && r > 0) visit(cx + r, z);
-            }
-        }
+        if (low) row(cz - r, xa, xb);
+        if (high && r > 0) row(cz + r, xa, xb);
+        const int za = std::max(cz - r + 1, 0), zb = std::min(cz + r - 1, nz_ - 1);
+        if (left) column(cx - r, za, zb);
+        if (right && r > 0) column(cx + r, za, zb);
     }
     return best;
 }

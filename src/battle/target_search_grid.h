@@ -46,6 +46,13 @@ class UnitGrid {
     int CellX(double x) const;
     int CellZ(double z) const;
     bool StillTrue(const UnitList& list) const;
+    // Whether cell (x, z) may hold a unit no farther than `best` from `from`.
+    bool MayHold(int x, int z, const glm::vec3& from, float best) const;
+    int BlockOf(int x, int z) const { return (z >> kBlockShift) * bx_ + (x >> kBlockShift); }
+
+    // Cells are grouped in blocks of 2^kBlockShift by 2^kBlockShift, and each block counts the
+    // units in it, so a search steps over empty stretches of the field a block at a time.
+    static constexpr int kBlockShift = 2;
 
     const UnitList* list_ = nullptr;
     const void* data_ = nullptr;
@@ -58,6 +65,8 @@ class UnitGrid {
     std::vector<int> start_;    // per cell its first item, one extra at the end
     std::vector<Item> items_;   // by cell, in list order within a cell
     std::vector<int> cellOf_;   // per list entry, its cell (-1: empty entry)
+    int bx_ = 1;                // blocks across
+    std::vector<int> blockUnits_;
 };
 
 }  // namespace sf

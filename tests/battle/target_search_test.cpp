@@ -39,6 +39,8 @@ TEST_F(TargetSearchGridTest, GivesTheScansAnswersOnRandomFields) {
         float lattice;  // > 0: positions snapped to this spacing, so distances tie
         float height;   // units stand up to this far above or below the ground
         float dead;     // share of units destroyed after they were listed
+        int clumps = 0;        // > 0: units gather around this many random spots of the square
+        float clumpSize = 0;   // half-width of a clump
     };
     const Field fields[] = {
         {"a dense crowd", 400, 20.0f, 0.0f, 0.0f, 0.0f},
@@ -47,6 +49,10 @@ TEST_F(TargetSearchGridTest, GivesTheScansAnswersOnRandomFields) {
         {"units at different heights", 200, 10.0f, 0.5f, 3.0f, 0.0f},
         {"many dead entries", 250, 25.0f, 0.0f, 0.0f, 0.6f},
         {"a long thin line", 200, 0.0f, 0.0f, 0.0f, 0.0f},
+        // Mostly empty fields: searches from far off must cross empty blocks.
+        {"a few small clumps far apart", 300, 250.0f, 0.0f, 0.0f, 0.2f, 5, 4.0f},
+        {"one dense army, searched from all round", 600, 120.0f, 0.0f, 0.5f, 0.0f, 1, 25.0f},
+        {"clumps on a lattice", 240, 150.0f, 2.0f, 0.0f, 0.0f, 3, 6.0f},
     };
     std::mt19937 rng(7);
     for (const Field& f : fields) {
@@ -55,11 +61,20 @@ TEST_F(TargetSearchGridTest, GivesTheScansAnswersOnRandomFields) {
         GameModel::InitGame();
         std::uniform_real_distribution<float> coord(-f.spread, f.spread), up(-f.height, f.height);
         auto snap = [&](float v) { return f.lattice > 0 ? std::round(v / f.lattice) * f.lattice : v; };
+        std::vector<glm::vec2> spots;
+        for (int c = 0; c < f.clumps; ++c) spots.push_back({coord(rng), coord(rng)});
+        std::uniform_real_distribution<float> inClump(-f.clumpSize, f.clumpSize);
         std::vector<Ref<Object>> units;
         for (int i = 0; i < f.units; ++i) {
             Object* o = Object::Create("E");
-            const float x = f.spread > 0 ? snap(coord(rng)) : static_cast<float>(i) * 1.7f;
-            o->transform().SetPosition({x, snap(up(rng)), f.spread > 0 ? snap(coord(rng)) : 0.0f});
+            float x = f.spread > 0 ? snap(coord(rng)) : static_cast<float>(i) * 1.7f;
+            float z = f.spread > 0 ? snap(coord(rng)) : 0.0f;
+            if (!spots.empty()) {
+                const glm::vec2 spot = spots[static_cast<size_t>(i) % spots.size()];
+                x = snap(spot.x + inClump(rng));
+                z = snap(spot.y + inClump(rng));
+            }
+            o->transform().SetPosition({x, snap(up(rng)), z});
             GameModel::AddEnemyTroop(o);
             units.push_back(o);
         }
@@ -69,7 +84,7 @@ TEST_F(TargetSearchGridTest, GivesTheScansAnswersOnRandomFields) {
 
         const float reach = (f.spread > 0 ? f.spread : 1.7f * f.units) + 10.0f;
         std::uniform_real_distribution<float> probe(-reach, reach);
-        for (int k = 0; k < 60; ++k) {
+        for (int k = 0; k < 150; ++k) {
             // Searches from beside a unit (within 2 of it, or exactly 2 away), and from
             // anywhere, inside and out.
             glm::vec3 from{snap(probe(rng)), 0.0f, snap(probe(rng))};
