@@ -10,14 +10,17 @@ namespace sf {
 class archer : public Component {
     SF_COMPONENT(archer)
   public:
+    // Set by templates.
     Ref<Object> arrow;  // template
     Ref<Object> arrowSpawner;
     Ref<Object> animationArrow;
+    Ref<Animator> animator;
+
+    // State at run time.
     bool shooting = false;
     bool addArrowForce = false;
     Ref<Object> newArrow;
     float shootingForce = 0.0f;
-    Ref<Animator> animator;
 
     template <class R>
     void Describe(R& r) {

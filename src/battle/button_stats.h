@@ -9,9 +9,12 @@ namespace sf {
 class buttonStats : public Component {
     SF_COMPONENT(buttonStats)
   public:
-    Ref<Object> stats;
+    // Set by templates.
     Ref<Object> BuildQueueVisuals;
     Ref<Text> BuildQueueText;
+
+    // State at run time.
+    Ref<Object> stats;  // the button's first child, found at start
 
     void Start() override;
 

@@ -24,13 +24,12 @@ class Character : public Component {
   public:
     using Action = void (Character::*)();
 
+    // Set by templates.
     UnitTypes UnitType = UnitTypes::GoldMiner;
     float lives = 0.0f;
     float damage = 0.0f;
     float minAttackDistance = 0.0f;
     Ref<Object> dieParticles;  // effect template
-    bool selected = false;
-    Ref<Object> currentTarget;
     glm::vec3 castleAttackPosition{0.0f};
     bool wizard = false;
     Ref<ParticleSystem> spawnEffect;
@@ -38,16 +37,6 @@ class Character : public Component {
     int32_t skeletonAmount = 0;
     float newSkeletonsWaitTime = 0.0f;
     Ref<NavAgent> agent;
-    Ref<Object> health;
-    Ref<Object> healthbar;
-    Ref<Object> selectedObject;
-    float startLives = 0.0f;
-    float defaultStoppingDistance = 0.0f;
-    bool wizardSpawns = false;
-    std::vector<Ref<Animator>> animators;
-    Ref<ParticleSystem> dustEffect;
-    Action _action = &Character::ActionNoAction;
-    glm::vec3 defensePos{0.0f};
     bool _goldCollector = false;
     float _collectedGold = 0.0f;
     Ref<Object> _resourceBucket;  // the object carrying the bucket display
@@ -58,10 +47,24 @@ class Character : public Component {
     Ref<Object> _skeletonSpawnPos;
     bool _useEnemyMaterials = true;
     float defenseRange = 50.0f;
+    float _aiRefresh = 0.444f;
+
+    // State at run time.
+    bool selected = false;
+    Ref<Object> currentTarget;
+    Ref<Object> health;
+    Ref<Object> healthbar;
+    Ref<Object> selectedObject;
+    float startLives = 0.0f;
+    float defaultStoppingDistance = 0.0f;
+    bool wizardSpawns = false;
+    std::vector<Ref<Animator>> animators;
+    Ref<ParticleSystem> dustEffect;
+    Action _action = &Character::ActionNoAction;
+    glm::vec3 defensePos{0.0f};
     Ref<Object> _targetResourceGatePosition;
     Ref<Object> _targetGoldResource;  // the deposit's object
     float _aiTimer = 0.0f;
-    float _aiRefresh = 0.444f;
 
     template <class R>
     void Describe(R& r) {
@@ -174,6 +177,7 @@ class Character : public Component {
         GameEvent* event;
         GameEvent::Token token;
     };
+    // State at run time.
     std::vector<Subscription> subscriptions_;
     HealthBarTurn barTurn_;
 };

@@ -18,6 +18,7 @@ class CharacterManager : public Component {
   public:
     using BuildAction = void (CharacterManager::*)();
 
+    // Set by templates.
     Ref<Object> newUnitEffect;  // effect template
     SpriteRef cursorTexture;
     SpriteRef cursorTexture1;
@@ -25,11 +26,14 @@ class CharacterManager : public Component {
     Color buttonHighlight{1, 1, 1, 1};
     Ref<Object> button;  // template of one bar button
     std::vector<Troop> troops;
+    std::vector<Ref<Object>> knights;
+
+    // State at run time.
+    static inline Ref<CharacterManager> Instance;
     std::vector<int32_t> buildQueue;
     std::vector<Ref<Slider>> characterBuildSliders;
     std::vector<Ref<buttonStats>> characterButtonStatsList;
     static inline Ref<Object> target;
-    std::vector<Ref<Object>> knights;
     int32_t selectedUnit = 0;
     Ref<Object> goldWarning;
     Ref<Object> addedGoldText;
@@ -38,7 +42,6 @@ class CharacterManager : public Component {
     Ref<Object> selectButton;
     static inline bool selectionMode = false;
     BuildAction _characterBuildAction = &CharacterManager::ActionNoBuild;
-    static inline Ref<CharacterManager> Instance;
     // Told of every press of a unit button on the bar, paid for or not, with its slot (the
     // tutorial counts them); empty when nobody listens.
     static inline std::function<void(int32_t barSlot)> onUnitPressed;

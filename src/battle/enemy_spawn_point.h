@@ -11,7 +11,10 @@ namespace sf {
 class EnemySpawnPoint : public Component {
     SF_COMPONENT(EnemySpawnPoint)
   public:
+    // Set by templates.
     UnitTypes _unitType = UnitTypes::GoldMiner;
+
+    // State at run time.
     std::optional<UnitInfo> _currentUnitInfo;
 
     template <class R>

@@ -15,18 +15,21 @@ class EnemySpawner : public Component {
     static inline float Gold = 100.0f;
     static inline Ref<EnemySpawner> Instance;
 
+    // Set by templates.
     std::vector<UnitTypes> _unitTypes;
-    Ref<Object> enemyParent;
     float _timerBuildAddMin = 7.0f;
     float _timerBuildAddMax = 14.0f;
     int32_t _minGoldMiners = 4;
     int32_t _attackInterval = 25;
     float _additionalGoldMinerChance = 0.0f;  // 0 means 0.8, from the second choice on
-    float _timerToSpawn = 0.0f;
     int32_t _neededTroopsToAttack = 3;
+    Ref<Object> _spawnPos;
+
+    // State at run time.
+    Ref<Object> enemyParent;
+    float _timerToSpawn = 0.0f;
     float _lastAttackTime = 0.0f;
     std::optional<UnitInfo> _currentUnitInfo;
-    Ref<Object> _spawnPos;
 
     template <class R>
     void Describe(R& r) {

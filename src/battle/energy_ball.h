@@ -8,8 +8,11 @@ namespace sf {
 class EnergyBall : public Component {
     SF_COMPONENT(EnergyBall)
   public:
-    float _timer = 0.0f;
+    // Set by templates.
     bool _isEnemy = false;  // true: it hunts player units
+
+    // State at run time.
+    float _timer = 0.0f;
     Ref<Object> currentTarget;
 
     template <class R>

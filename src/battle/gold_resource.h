@@ -12,9 +12,12 @@ namespace sf {
 class GoldResource : public Component {
     SF_COMPONENT(GoldResource)
   public:
+    // Set by templates.
     float _maxScale = 1.0f;
     float _minScale = 0.3f;
     Ref<Object> _container;  // the part that is scaled, may be empty
+
+    // State at run time.
     float _resourceRemaining = 1.0f;
 
     void Start() override;

@@ -17,12 +17,15 @@ class LocationInfo;
 class Manager : public Component {
     SF_COMPONENT(Manager)
   public:
+    // Set by templates.
     bool destroyCastle = false;
     int32_t killEnemies = 0;  // 0 or less: no kill goal
     int32_t timeSeconds = 0;  // 0 or less: no time goal
     float fadespeed = 1.0f;
     Ref<Object> Minimap;
     Ref<Object> settingsPanel;  // the settings menu's panel, when the scene has one
+
+    // State at run time.
     Ref<Object> GameOverMenu;
     Ref<Object> VictoryMenu;
     Ref<Object> GamePanel;

@@ -15,11 +15,14 @@ namespace sf {
 class Mobile : public Component {
     SF_COMPONENT(Mobile)
   public:
-    bool moveRight = false, moveLeft = false, moveUp = false, moveDown = false;
+    // Set by templates.
     Ref<Object> buttons;
-    Ref<Object> switchSelectionModeButton;
     SpriteRef moveUnits;
     SpriteRef selectUnits;
+
+    // State at run time.
+    bool moveRight = false, moveLeft = false, moveUp = false, moveDown = false;
+    Ref<Object> switchSelectionModeButton;
     // For the whole run, not reset by a scene load.
     static inline bool camEnabled = true;
     static inline bool deployMode = false;
