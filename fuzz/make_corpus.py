@@ -60,7 +60,7 @@ put("layer_messages", "spawn", spawn)
 spawn_number = b"\x05\x0a\x03\x0c" + bytes(12) + b"\x01\x00"
 put("layer_messages", "spawn_number", spawn_number)
 put("layer_messages", "destroy", b"\x06\xf1\x3c")
-sync = b"\x08\x02\x09\x01\x00\x0e\x05" + bytes(12) + b"\x01" + b"\x01\x01\x00\x02\x04\x00"
+sync = b"\x08\x02\x09\x01\x00\x1a\x05" + bytes(12) + b"\x01" + b"\x01\x01\x00\x05\x00\x01"
 put("layer_messages", "sync", sync)
 rpc = bytes([7]) + bytes.fromhex("07 00 02 00 FB B1 49 FD DF F1 3C")
 put("layer_messages", "batch", b"\x09" + rpc + b"\x08" + bytes([len(sync) - 1]) + sync[1:] +

@@ -64,6 +64,8 @@ void CharacterMultiplayer::SetGoingToClickedPos(bool v) {
 
 bool CharacterMultiplayer::OnSerialize(NetWriter& w, bool initial) {
     WriteUnitSync(w, sync_, initial, syncVarDirtyBits());
+    if (initial || (syncVarDirtyBits() & syncbit::CurrentTargetPosition))
+        sentTargetPosition_ = sync_.currentTargetPosition;
     return initial || syncVarDirtyBits() != 0;
 }
 
@@ -73,9 +75,14 @@ bool CharacterMultiplayer::OnDeserialize(NetReader& r, bool initial) {
 
 // The server's `destination` is the one its clients have been sent: the change to attacking
 // a unit is an RPC, and the layer sends what is held back just ahead of it.
+// A target that moved by less than a centimetre since the clients last heard of it makes no
+// difference anyone could see to where their copy walks (the interval itself lets the value
+// lag by up to a tenth of a second of the target's walk).
 uint32_t CharacterMultiplayer::SyncBitsHeldBack() const {
     const bool read = destination == AttackUnit && !sync_.goingToClickedPos;
-    return read ? 0 : syncbit::CurrentTargetPosition;
+    const bool moved = glm::distance(sync_.currentTargetPosition, sentTargetPosition_) >=
+                       kTargetPositionStep;
+    return read && moved ? 0 : syncbit::CurrentTargetPosition;
 }
 
 void CharacterMultiplayer::Start() {

@@ -107,6 +107,8 @@ class CharacterMultiplayer : public NetworkBehaviour {
     void FaceFlat(const glm::vec3& point);
 
     UnitSyncState sync_;  // run-time state that the server sends
+    glm::vec3 sentTargetPosition_{0.0f};  // the clients' `currentTargetPosition`
+    static constexpr float kTargetPositionStep = 0.01f;
 };
 
 }  // namespace sf

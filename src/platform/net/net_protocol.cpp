@@ -91,7 +91,7 @@ NetDrop ReadSync(NetReader& r, SyncMessage& out) {
         for (uint32_t b = 0; b < m && r.ok(); ++b) {
             const uint32_t index = r.PackedUInt32();
             const uint32_t len = r.PackedUInt32();
-            o.blocks.push_back({index, r.Bytes(len)});
+            o.blocks.push_back({index, (len & 1) != 0, r.Bytes(len >> 1)});
         }
     }
     if (!r.ok() || r.remaining() != 0) return {"malformed sync", "a block runs past the end"};

@@ -20,7 +20,10 @@
 //   Game     both ways        one command or RPC
 //   Sync     server → client  packed n, n × (packed id step: the id minus the one before,
 //                             from 0, so ids rise; packed m, m × (packed behaviour index,
-//                             packed length, the behaviour's update block))
+//                             packed 2 × length + delta, the behaviour's update block))
+//                             delta 1: the block's bytes XOR the last block of that behaviour
+//                             of that object (of the same length), so a field that did not
+//                             change is zeros, which the range coder shrinks to almost nothing
 //   Batch    both ways        messages one after another: a game message as its type byte and
 //                             its own bytes (its header tells its length), any other as its
 //                             type byte, a packed length and its body
@@ -108,9 +111,14 @@ struct SpawnMessage {
 };
 NetDrop ReadSpawn(NetReader& r, SpawnMessage& out);
 
+struct SyncBlock {
+    uint32_t behaviour = 0;
+    bool delta = false;
+    std::span<const uint8_t> bytes;
+};
 struct SyncedObject {
     uint32_t netId = 0;
-    std::vector<std::pair<uint32_t, std::span<const uint8_t>>> blocks;  // behaviour, update
+    std::vector<SyncBlock> blocks;
 };
 struct SyncMessage {
     std::vector<SyncedObject> objects;

@@ -159,6 +159,7 @@ void NetworkLayer::Stop() {
     health_.clear();
     localRpcQueue_.clear();
     outbox_.clear();
+    syncMemory_.Clear();
     // A client's copies go with the session; the host's objects are its own scene's.
     ClearObjects(wasClientOnly);
     if (state_ != State::Refused && state_ != State::Lost) state_ = State::Offline;
@@ -365,6 +366,8 @@ void NetworkLayer::OnHello(uint32_t peer, NetReader& r) {
 
 void NetworkLayer::OnReady(uint32_t peer) {
     if (!readyPeers_.insert(peer).second) return;
+    // Differences need a last block both ends have; the newcomer has none.
+    syncMemory_.Clear();
     for (auto& [id, ref] : objects_)
         if (Object* o = ref.get())
             if (auto* ni = o->GetComponent<NetworkIdentity>())
@@ -456,6 +459,7 @@ NetWriter NetworkLayer::SpawnMessage(NetworkIdentity& ni, uint32_t forPeer) cons
 void NetworkLayer::Unspawned(NetworkIdentity& ni) {
     const uint32_t id = ni.netId_;
     objects_.erase(id);
+    syncMemory_.Forget(id);
     ni.netId_ = 0;
     if (!server_) {
         // A copy that ended on its own (an effect, an arrow): the host's word that it is gone
@@ -484,8 +488,7 @@ bool NetworkLayer::WriteSyncedObject(NetworkIdentity& ni, bool withHeld, uint32_
         NetWriter block;
         if (b->OnSerialize(block, false)) {
             blocks.PackedUInt32(static_cast<uint32_t>(i));
-            blocks.PackedUInt32(static_cast<uint32_t>(block.size()));
-            blocks.Bytes(block.bytes());
+            syncMemory_.Write(ni.netId_, static_cast<uint32_t>(i), block.bytes(), blocks);
             ++count;
         }
         b->dirtyBits_ = held;
@@ -624,6 +627,7 @@ void NetworkLayer::OnDestroyMessage(NetReader& r) {
     }
     Object* o = it->second.get();
     objects_.erase(it);
+    syncMemory_.Forget(id);
     if (o) World::Destroy(o);
 }
 
@@ -638,12 +642,18 @@ void NetworkLayer::OnSync(NetReader& r) {
             continue;
         }
         const auto behaviours = o->GetComponent<NetworkIdentity>()->Behaviours();
-        for (auto& [index, block] : synced.blocks) {
-            if (index >= behaviours.size()) {
-                Drop({"malformed sync", fmt::format("no behaviour {}", index)}, 0);
+        std::vector<uint8_t> block;
+        for (const SyncBlock& b : synced.blocks) {
+            if (b.behaviour >= behaviours.size()) {
+                Drop({"malformed sync", fmt::format("no behaviour {}", b.behaviour)}, 0);
+                break;
+            }
+            if (!syncMemory_.Read(synced.netId, b, block)) {
+                Drop({"malformed sync", "a difference to no block of its length"}, 0);
                 break;
             }
             NetReader br(block);
+            const uint32_t index = b.behaviour;
             if (!behaviours[index]->OnDeserialize(br, false) || br.remaining())
                 Drop({"malformed sync", "an update that cannot be read"}, 0);
         }

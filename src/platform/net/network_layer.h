@@ -32,6 +32,7 @@
 #include "platform/net/net_protocol.h"
 #include "platform/net/net_transport.h"
 #include "platform/net/network_identity.h"
+#include "platform/net/sync_memory.h"
 
 namespace sf {
 
@@ -195,6 +196,7 @@ class NetworkLayer final : public EngineSystem {
         std::unordered_map<uint32_t, size_t> lastOn;  // object id → its latest message
     };
     std::map<uint32_t, Outbox> outbox_;  // by peer
+    SyncMemory syncMemory_;
     double nextSync_ = 0.0;
     Stats stats_;
     std::set<std::string> loggedDropKinds_;

@@ -352,9 +352,9 @@ TEST_F(NetworkLayerTest, ClientCreatesOnlyListedTemplatesWithTheirStateAndFollow
     for (auto [step, value] : {std::pair{7, 12}, std::pair{1, 13}}) {
         sync.PackedUInt32(step);
         sync.PackedUInt32(1);  // blocks
-        sync.PackedUInt32(0);  // behaviour index
-        sync.PackedUInt32(2);  // block length
-        sync.PackedUInt32(1);  // mask
+        sync.PackedUInt32(0);      // behaviour index
+        sync.PackedUInt32(2 * 2);  // block length 2, whole
+        sync.PackedUInt32(1);      // mask
         sync.Int32(value);
     }
     NetWriter destroy;
@@ -363,6 +363,22 @@ TEST_F(NetworkLayerTest, ClientCreatesOnlyListedTemplatesWithTheirStateAndFollow
     net.Receive(1, Batch({sync.bytes(), destroy.bytes()}));
     EXPECT_EQ(thing->GetComponent<NetProbe>()->value, 12);
     EXPECT_EQ(net.FindLocalObject(8)->GetComponent<NetProbe>()->value, 13);
+
+    // A block as its difference to the last one of object 8: 13 ^ 13 → 14; one whose length
+    // differs from the last block's cannot be undone.
+    auto delta = [](uint32_t id, std::vector<uint8_t> bytes) {
+        NetWriter w;
+        w.UInt8(static_cast<uint8_t>(LayerMessage::Sync));
+        for (uint32_t v : {1u, id, 1u, 0u, static_cast<uint32_t>(bytes.size()) * 2 + 1})
+            w.PackedUInt32(v);
+        w.Bytes(bytes);
+        return w.Take();
+    };
+    net.Receive(1, delta(8, {0, 13 ^ 14}));
+    EXPECT_EQ(net.FindLocalObject(8)->GetComponent<NetProbe>()->value, 14);
+    net.Receive(1, delta(8, {0, 0, 1}));
+    EXPECT_EQ(net.stats().dropsByKind.at("malformed sync"), 1u);
+    EXPECT_EQ(net.FindLocalObject(8)->GetComponent<NetProbe>()->value, 14);
     Step();
     EXPECT_EQ(net.FindLocalObject(7), nullptr);
     EXPECT_EQ(Object::Find("Thing"), nullptr);
