@@ -12,6 +12,7 @@
 #include "multiplayer/game_manager_multiplayer.h"
 #include "multiplayer/mobile_multiplayer.h"
 #include "multiplayer/network_manager.h"
+#include "services/analytics_integration.h"
 #include "services/interstitial_integration.h"
 #include "settings/settings.h"
 #include "ui/tutorial_controller.h"

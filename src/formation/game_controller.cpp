@@ -12,6 +12,7 @@
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
+#include "services/analytics_integration.h"
 #include "services/interstitial_integration.h"
 #include "services/notification_ui.h"
 #include "sound/game_sounds.h"

@@ -1,7 +1,7 @@
 #include "model/location_info.h"
 
 #include "platform/core/prefs.h"
-#include "services/interstitial_integration.h"
+#include "services/analytics_integration.h"
 
 namespace sf {
 

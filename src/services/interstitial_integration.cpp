@@ -82,13 +82,4 @@ void InterstitialIntegration::ResetStatics() {
     CHARTBOOST_APP_SIGNATURE.clear();
 }
 
-void AnalyticsIntegration::Init() {
-    _inited = true;
-}
-
-void AnalyticsIntegration::LogEvent(const std::string& eventName) {
-    // No analytics back end on the desktop; the events are kept so runs can be inspected.
-    Analytics::events.push_back(eventName);
-}
-
 }  // namespace sf

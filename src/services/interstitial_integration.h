@@ -37,11 +37,4 @@ class InterstitialIntegration : public Component {
     static void ResetStatics();  // a fresh run (tests)
 };
 
-class AnalyticsIntegration {
-  public:
-    static inline bool _inited = false;
-    static void Init();
-    static void LogEvent(const std::string& eventName);
-};
-
 }  // namespace sf

@@ -9,7 +9,7 @@
 #include "platform/core/random.h"
 #include "platform/web/picture_file.h"
 #include "platform/web/web_request.h"
-#include "services/interstitial_integration.h"
+#include "services/analytics_integration.h"
 #include "services/more_apps_list.h"
 #include "services/services_settings.h"
 
