@@ -33,6 +33,26 @@ float WrapAngle(float a) {  // into [-pi, pi]
     return a - kPi;
 }
 
+// The agents' components and objects lie all over the heap, and at thousands of agents most
+// reads of them miss the caches. Each is asked for a few agents ahead of its turn, so that the
+// loops over them wait on memory far less often. Inlined by force: to the compiler a prefetch
+// has no effect, and a call that does nothing else would be dropped.
+[[gnu::always_inline]] inline void Prefetch(const std::vector<NavAgent*>& agents, size_t i) {
+    constexpr size_t kAhead = 8;
+    if (i + kAhead < agents.size()) {
+        const char* component = reinterpret_cast<const char*>(agents[i + kAhead]);
+        __builtin_prefetch(component);
+        __builtin_prefetch(component + 63);
+    }
+    if (i + kAhead / 2 < agents.size()) {  // its component was asked for before
+        const NavAgent& a = *agents[i + kAhead / 2];
+        const char* transform = reinterpret_cast<const char*>(&a.transform());
+        __builtin_prefetch(&a.gameObject());
+        __builtin_prefetch(transform);
+        __builtin_prefetch(transform + 63);
+    }
+}
+
 }  // namespace
 
 NavSystem& NavSystem::Get() {
@@ -114,6 +134,7 @@ void NavSystem::Step(float dt) {
 void NavSystem::Gather() {
     const auto& weights = PriorityWeights();
     for (size_t i = 0; i < agents_.size(); ++i) {
+        Prefetch(agents_, i);
         const NavAgent& a = *agents_[i];
         crowd_.speed[i] = NonNegative(a.speed);
         crowd_.acceleration[i] = NonNegative(a.acceleration);
@@ -133,6 +154,7 @@ void NavSystem::Gather() {
 void NavSystem::Write(float dt, float height) {
     constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
     for (size_t i = 0; i < agents_.size(); ++i) {
+        Prefetch(agents_, i);
         NavAgent& a = *agents_[i];
         Transform& t = a.transform();
         const glm::vec2 p2 = crowd_.position[i];
