@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The template's own slider defaults.
-constexpr float kBrightness = 0.45f, kVolume = 1.0f, kShadowDistance = 40.0f, kMove = 30.0f,
+constexpr float kBrightness = 0.45f, kVolume = 1.0f, kShadowDistance = 100.0f, kMove = 30.0f,
                 kZoom = 1200.0f, kLook = 120.0f, kClamp = 80.0f;
 
 class SettingsTest : public test::GameTest {
