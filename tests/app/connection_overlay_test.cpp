@@ -2,6 +2,8 @@
 // start hosting there; what the field cannot hold is not typed. The scene's settings menu
 // pauses nothing, and its restart leaves the match for the overlay. The match's interface
 // shows only while a match is on screen, and the touch controls only on touch screens.
+#include <unistd.h>
+
 #include "app/scenes.h"
 #include "battle/castle.h"
 #include "battle/mobile.h"
@@ -32,7 +34,14 @@ class ConnectionOverlayTest : public test::GameTest {
         RegisterScenes();
         Input::SetSource(&input_);
         EventSystem::SetPointerSource(&PointerStateFromInput);
+        OpenScene();
+    }
+    // The scene with its overlay's port moved off the game's default one, which a match
+    // played on this machine at the same time may hold.
+    void OpenScene() {
         ASSERT_TRUE(SceneManager::LoadSceneNow("Multiplayer"));
+        ASSERT_TRUE(NetworkManager::Instance);
+        NetworkManager::Instance->networkPort = port_;
         Step(2);
     }
     void TearDown() override {
@@ -57,12 +66,13 @@ class ConnectionOverlayTest : public test::GameTest {
         return Object::Find(name)->GetComponentInChildren<Text>(true)->text;
     }
     ScriptedInput input_;
+    const int port_ = 20000 + static_cast<int>(::getpid() % 20000);
 };
 
 TEST_F(ConnectionOverlayTest, ATypedPortAndTheHostButtonStartHostingThere) {
-    EXPECT_EQ(FieldText("Port field"), "Port: 7777");
+    EXPECT_EQ(FieldText("Port field"), "Port: " + std::to_string(port_));
     Click("Port field");
-    for (int i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < std::to_string(port_).size(); ++i) {
         input_.TapKey("backspace");
         Step(2);
     }
@@ -190,8 +200,7 @@ TEST_F(ConnectionOverlayTest, TouchControlsComeWithTouchScreensOnlyAndWaitForBot
     EXPECT_EQ(Object::Find("Mobile multiplayer"), nullptr) << "a plain desktop plays by mouse";
 
     Mobile::touchUI = true;
-    ASSERT_TRUE(SceneManager::LoadSceneNow("Multiplayer"));
-    Step(2);
+    OpenScene();
     ASSERT_NE(Object::Find("Mobile multiplayer"), nullptr);
     Click("Host button");
     EXPECT_EQ(Shown("Deploy units button"), 0.0f) << "alone: no controls";
