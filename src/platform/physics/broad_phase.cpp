@@ -45,7 +45,10 @@ void MoverGrid::Build(const std::vector<Aabb>& boxes, size_t lookups) {
     // Cells in proportion to the work: a few per mover and one per box to be looked up, so
     // movers spread far apart get coarser cells. The cell counts use the same float arithmetic
     // as the placement below.
-    auto span = [](float low, float high, float c) { return std::floor((high - low) / c); };
+    // Cells are found by multiplying with the inverse of their size, here and in Query alike.
+    auto span = [](float low, float high, float c) {
+        return std::floor((high - low) * (1.0f / c));
+    };
     const double cap = 4.0 * n + static_cast<double>(lookups) + 16.0;
     while (std::isfinite(cell) && (static_cast<double>(span(lowX, highX, cell)) + 1.0) *
                                           (static_cast<double>(span(lowZ, highZ, cell)) + 1.0) >
@@ -54,12 +57,12 @@ void MoverGrid::Build(const std::vector<Aabb>& boxes, size_t lookups) {
 
     cellOf_.assign(n, -1);
     if (!widths_.empty() && std::isfinite(cell)) {
-        originX_ = lowX, originZ_ = lowZ, cell_ = cell;
+        originX_ = lowX, originZ_ = lowZ, cell_ = cell, perCell_ = 1.0f / cell;
         nx_ = static_cast<int>(span(lowX, highX, cell)) + 1;
         nz_ = static_cast<int>(span(lowZ, highZ, cell)) + 1;
         cellStart_.assign(static_cast<size_t>(nx_) * nz_ + 1, 0);
         auto place = [&](float v, float low, int count) {
-            const float f = std::floor((v - low) / cell);
+            const float f = std::floor((v - low) * perCell_);
             return static_cast<int>(std::clamp(f, 0.0f, static_cast<float>(count - 1)));
         };
         for (int i = 0; i < n; ++i) {

@@ -23,7 +23,7 @@ class MoverGrid {
     void Query(const Aabb& box, Visit&& visit) const;
 
   private:
-    float originX_ = 0.0f, originZ_ = 0.0f, cell_ = 1.0f;
+    float originX_ = 0.0f, originZ_ = 0.0f, cell_ = 1.0f, perCell_ = 1.0f;  // perCell_ = 1 / cell_
     int nx_ = 0, nz_ = 0;
     std::vector<int> cellStart_;  // nx_ * nz_ + 1 offsets into items_
     std::vector<int> items_;      // mover indices, by cell, in index order within a cell
@@ -39,10 +39,10 @@ void MoverGrid::Query(const Aabb& box, Visit&& visit) const {
     // A mover overlapping the box starts no lower than box.min - cell on each axis. Rounding is
     // monotonic, so these cell bounds hold in float arithmetic too. Bounds that are not a number
     // fail both early-outs and make the query take the whole grid; the box test sorts it out.
-    const float x0 = std::floor((box.min.x - cell_ - originX_) / cell_);
-    const float x1 = std::floor((box.max.x - originX_) / cell_);
-    const float z0 = std::floor((box.min.z - cell_ - originZ_) / cell_);
-    const float z1 = std::floor((box.max.z - originZ_) / cell_);
+    const float x0 = std::floor((box.min.x - cell_ - originX_) * perCell_);
+    const float x1 = std::floor((box.max.x - originX_) * perCell_);
+    const float z0 = std::floor((box.min.z - cell_ - originZ_) * perCell_);
+    const float z1 = std::floor((box.max.z - originZ_) * perCell_);
     if (x1 < 0.0f || z1 < 0.0f || x0 >= static_cast<float>(nx_) || z0 >= static_cast<float>(nz_))
         return;
     const int ix0 = x0 > 0.0f ? static_cast<int>(x0) : 0;

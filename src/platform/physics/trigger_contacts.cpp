@@ -1,6 +1,7 @@
 #include "platform/physics/trigger_contacts.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 
 #include "platform/core/object.h"
@@ -9,6 +10,16 @@
 
 namespace sf {
 namespace {
+
+constexpr size_t kColliderBytes =
+    std::max({sizeof(SphereCollider), sizeof(BoxCollider), sizeof(CapsuleCollider)});
+
+// Asks for the cache lines of [p, p + bytes).
+void Prefetch(const void* p, size_t bytes) {
+    const auto start = reinterpret_cast<uintptr_t>(p);
+    for (uintptr_t line = start & ~uintptr_t{63}; line < start + bytes; line += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
+}
 
 bool Present(const Collider* c) {
     return c && c->isActiveAndEnabled() && !c->isDestroyed() && !c->gameObject().isDestroyed();
@@ -67,17 +78,8 @@ void TriggerContacts::Collect(const std::vector<Collider*>& colliders) {
     constexpr size_t kAhead = 8;
     const size_t n = colliders.size();
     for (size_t i = 0; i < n; ++i) {
-        if (i + 2 * kAhead < n) {
-            const char* next = reinterpret_cast<const char*>(colliders[i + 2 * kAhead]);
-            __builtin_prefetch(next);
-            __builtin_prefetch(next + 64);
-        }
-        if (i + kAhead < n) {
-            const Object& o = colliders[i + kAhead]->gameObject();
-            __builtin_prefetch(&o);
-            __builtin_prefetch(&o.transform());
-            __builtin_prefetch(reinterpret_cast<const char*>(&o.transform()) + 64);
-        }
+        if (i + 2 * kAhead < n) Prefetch(colliders[i + 2 * kAhead], kColliderBytes);
+        if (i + kAhead < n) Prefetch(&colliders[i + kAhead]->gameObject(), sizeof(Object));
         Collider* c = colliders[i];
         if (c->gameObject().isDestroyed()) continue;
         const bool trigger = c->isTrigger;
