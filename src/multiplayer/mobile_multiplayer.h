@@ -18,14 +18,17 @@ namespace sf {
 class MobileMultiplayer : public Component {
     SF_COMPONENT(MobileMultiplayer)
   public:
+    // Set by templates.
+    SpriteRef moveUnits;
+    SpriteRef selectUnits;
+
+    // State at run time.
     bool moveRight = false, moveLeft = false, moveUp = false, moveDown = false;
     Ref<Object> buttons;
     Ref<Object> switchSelectionModeButton;
     static inline bool camEnabled = true;
     static inline bool deployMode = false;
     static inline bool selectionModeMove = false;
-    SpriteRef moveUnits;
-    SpriteRef selectUnits;
 
     template <class R>
     void Describe(R& r) {
