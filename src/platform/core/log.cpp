@@ -1,6 +1,7 @@
 #include "platform/core/log.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 namespace sf {
@@ -62,9 +63,18 @@ void Log::Write(LogLevel level, std::string_view text) {
     // A line may quote a damaged file or path; every sink gets valid text.
     std::string printable;
     if (!IsValidUtf8(text)) text = printable = PrintableText(text);
-    // Copy so a sink may detach itself while writing.
-    auto sinks = sinks_;
-    for (auto& s : sinks) s->Write(level, text);
+    // Copy so a sink may detach itself while writing; the usual one or two sinks are copied
+    // onto the stack rather than into a new vector for every line.
+    constexpr size_t kFew = 4;
+    if (sinks_.size() > kFew) {
+        auto sinks = sinks_;
+        for (auto& s : sinks) s->Write(level, text);
+        return;
+    }
+    std::array<std::shared_ptr<LogSink>, kFew> sinks;
+    const size_t n = sinks_.size();
+    std::copy(sinks_.begin(), sinks_.end(), sinks.begin());
+    for (size_t i = 0; i < n; ++i) sinks[i]->Write(level, text);
 }
 
 void Log::AddSink(std::shared_ptr<LogSink> sink) {

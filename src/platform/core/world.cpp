@@ -1,6 +1,7 @@
 #include "platform/core/world.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/core/invoke.h"
@@ -43,8 +44,19 @@ WorldState& S() {
 
 template <class F>
 void ForEachSystem(F&& f) {
-    auto systems = S().systems;  // a system may add or remove systems while it runs
-    for (auto* s : systems) f(*s);
+    // A system may add or remove systems while it runs, so the walk goes over a copy of the
+    // list; the few systems a game has are copied onto the stack, not into a new vector.
+    const auto& all = S().systems;
+    constexpr size_t kFew = 32;
+    if (all.size() > kFew) {
+        auto systems = all;
+        for (auto* s : systems) f(*s);
+        return;
+    }
+    std::array<EngineSystem*, kFew> systems;
+    const size_t n = all.size();
+    std::copy(all.begin(), all.end(), systems.begin());
+    for (size_t i = 0; i < n; ++i) f(*systems[i]);
 }
 
 template <class F>
