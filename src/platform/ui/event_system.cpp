@@ -145,6 +145,12 @@ UIHit EventSystem::Raycast(glm::vec2 p) {
     return hit;
 }
 
+bool EventSystem::MayHitWithin(Object& o, glm::vec2 p) {
+    bool takes = false;
+    UISystem::Get().WalkFrom(o, [&](const UINode& n) { takes = takes || TakesPointer(n, p); });
+    return takes;
+}
+
 Object* EventSystem::currentSelectedGameObject() {
     return S().selected.get();
 }

@@ -53,6 +53,9 @@ class EventSystem {
     static bool IsPointerOverGameObject();
     // What lies under a point now.
     static UIHit Raycast(glm::vec2 screenPosition);
+    // False when no raycast target at or under `o` lies under the point: then no hit can be
+    // `o` or inside it. Cheaper than a raycast when `o` is a small part of the interface.
+    static bool MayHitWithin(Object& o, glm::vec2 screenPosition);
 
     // The widget last pressed (a press anywhere else clears it), or one set from code.
     static Object* currentSelectedGameObject();

@@ -77,10 +77,12 @@ void Selectable::Show(SelectionState state) {
 }
 
 void Selectable::RefreshAll() {
-    UISystem::Get().Walk([](const UINode& n) {
-        ForEachComponent<Selectable>(*n.object,
-                                     [&](Selectable& s) { s.Show(s.StateGiven(n.interactable)); });
-    });
+    UISystem::Get().Walk(
+        [](const UINode& n) {
+            ForEachComponent<Selectable>(
+                *n.object, [&](Selectable& s) { s.Show(s.StateGiven(n.interactable)); });
+        },
+        false);
 }
 
 }  // namespace sf

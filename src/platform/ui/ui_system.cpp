@@ -11,20 +11,51 @@
 namespace sf {
 
 namespace {
-void WalkTree(Object& o, const UINode& parent, const std::function<void(const UINode&)>& visit) {
-    if (!o.activeInHierarchy() || o.isDestroyed()) return;
-    const glm::vec3 s = o.transform().localScale();
+// The node of a canvas's root object, and of an object under `parent`.
+UINode RootNode(Canvas& c, bool layout) {
+    Object& root = c.gameObject();
+    UINode n;
+    n.object = &root;
+    n.canvas = &c;
+    if (layout) {
+        n.layout = c.rootLayout();
+        n.rect = n.layout.screenRect();
+    }
+    const GroupState g = GroupState{}.Under(root);
+    n.alpha = g.alpha;
+    n.interactable = g.interactable;
+    n.blocksRaycasts = g.blocksRaycasts;
+    return n;
+}
+
+UINode NodeUnder(Object& o, const UINode& parent, bool layout) {
     UINode n = parent;
     n.object = &o;
-    n.layout = parent.layout.Child(FirstComponent<RectTransform>(o), {s.x, s.y});
-    n.rect = n.layout.screenRect();
+    if (layout) {
+        const glm::vec3 s = o.transform().localScale();
+        n.layout = parent.layout.Child(FirstComponent<RectTransform>(o), {s.x, s.y});
+        n.rect = n.layout.screenRect();
+    }
     const GroupState g =
         GroupState{parent.alpha, parent.interactable, parent.blocksRaycasts}.Under(o);
     n.alpha = g.alpha;
     n.interactable = g.interactable;
     n.blocksRaycasts = g.blocksRaycasts;
-    visit(n);
-    for (Object* c : o.children()) WalkTree(*c, n, visit);
+    return n;
+}
+
+bool Walked(const Object& o) {
+    return o.activeInHierarchy() && !o.isDestroyed();
+}
+
+void WalkChildren(const UINode& n, const std::function<void(const UINode&)>& visit,
+                  bool layout) {
+    for (Object* c : n.object->children()) {
+        if (!Walked(*c)) continue;
+        const UINode child = NodeUnder(*c, n, layout);
+        visit(child);
+        WalkChildren(child, visit, layout);
+    }
 }
 }  // namespace
 
@@ -66,21 +97,29 @@ std::vector<Canvas*> UISystem::RootCanvases() {
     return out;
 }
 
-void UISystem::Walk(const std::function<void(const UINode&)>& visit) {
+void UISystem::Walk(const std::function<void(const UINode&)>& visit, bool layout) {
     for (Canvas* c : RootCanvases()) {
-        Object& root = c->gameObject();
-        UINode n;
-        n.object = &root;
-        n.canvas = c;
-        n.layout = c->rootLayout();
-        n.rect = n.layout.screenRect();
-        const GroupState g = GroupState{}.Under(root);
-        n.alpha = g.alpha;
-        n.interactable = g.interactable;
-        n.blocksRaycasts = g.blocksRaycasts;
+        const UINode n = RootNode(*c, layout);
         visit(n);
-        for (Object* child : root.children()) WalkTree(*child, n, visit);
+        WalkChildren(n, visit, layout);
     }
+}
+
+void UISystem::WalkFrom(Object& top, const std::function<void(const UINode&)>& visit) {
+    Canvas* canvas = RootCanvasOf(top);
+    if (!canvas || !Walked(top)) return;
+    const std::vector<Canvas*> drawn = RootCanvases();
+    if (std::find(drawn.begin(), drawn.end(), canvas) == drawn.end()) return;
+    // The chain from the canvas down to `top`, each node made as the whole walk makes it.
+    std::vector<Object*> chain;
+    for (Object* o = &top; o != &canvas->gameObject(); o = o->parent()) {
+        if (!o || !Walked(*o)) return;
+        chain.push_back(o);
+    }
+    UINode n = RootNode(*canvas, true);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) n = NodeUnder(**it, n, true);
+    visit(n);
+    WalkChildren(n, visit, true);
 }
 
 }  // namespace sf

@@ -66,7 +66,12 @@ class UISystem final : public EngineSystem {
     std::vector<Canvas*> RootCanvases();
     // Every active object of every drawing canvas, bottom first: canvases in the order above,
     // and within one parents before children, siblings in order.
-    void Walk(const std::function<void(const UINode&)>& visit);
+    // With `layout` false the nodes carry no layout or rect: cheaper, for visits that read
+    // only the objects and their canvas groups.
+    void Walk(const std::function<void(const UINode&)>& visit, bool layout = true);
+    // The part of that walk at and under `top`, nodes exactly as the whole walk gives them;
+    // nothing when the walk does not reach `top`.
+    void WalkFrom(Object& top, const std::function<void(const UINode&)>& visit);
 
   private:
     std::vector<Ref<Canvas>> canvases_;
