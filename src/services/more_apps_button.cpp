@@ -105,7 +105,7 @@ Routine MoreAppsButton::DownloadXML(std::string url, std::string localPath) {
     auto www = WebRequest::Get(url, ListLimits());
     co_await WaitUntil([req = www.get()] { return req->isDone(); });
     const bool failed = WWWHasError(www->error());
-    Log::Info(std::string("MOREAPPS WWWHasError = ") + TrueFalse(!failed));
+    Log::Info(std::string("MOREAPPS DownloadXML !WWWHasError = ") + TrueFalse(!failed));
     if (failed) {
         Log::Warning("MOREAPPS DownloadXML error: " + www->error());
         Invoke(&MoreAppsButton::SetDefaultOfflineImage, 0.5f);
@@ -223,7 +223,13 @@ Routine MoreAppsButton::DownloadIcon(std::string localPath) {
 Routine MoreAppsButton::LoadIconFromHDD(std::string localPath) {
     auto www = WebRequest::Get(FileUrl(localPath), PictureLimits());
     co_await WaitUntil([req = www.get()] { return req->isDone(); });
-    if (!TakeIcon(*www, "LoadIconFromHDD")) co_return;
+    if (!TakeIcon(*www, "LoadIconFromHDD")) {
+        // The cached copy is ours to drop: kept, it would fail every day and the icon would
+        // never be fetched again.
+        std::error_code ec;
+        fs::remove(localPath, ec);
+        co_return;
+    }
     Log::Info("MOREAPPS LoadIconFromHDD Success");
     TrySetDownloadIconAndLink(localPath);
 }

@@ -114,6 +114,7 @@ TEST_F(MoreAppsTest, TheListIsFetchedOnceADayAndTheListAndIconsAreKeptInTheDataF
     EXPECT_EQ(Cached("tower.jpg").substr(1, 3), "PNG");
     EXPECT_EQ(PlayerPrefs::GetInt("XML_DAY"), 5);
     EXPECT_EQ(MoreAppsButton::Instance.get(), button);
+    EXPECT_TRUE(log->Contains("MOREAPPS DownloadXML !WWWHasError = True"));
 
     button->OnPressMoreApps();
     EXPECT_EQ(Application::lastOpenedURL(), "market://details?id=org.example.other");
@@ -138,6 +139,24 @@ TEST_F(MoreAppsTest, TheListIsFetchedOnceADayAndTheListAndIconsAreKeptInTheDataF
     EXPECT_EQ(server.Hits("/MoreAppsIcons/MoreApps001.txt"), 2);
     EXPECT_EQ(server.Hits("/icons/tower.jpg"), 1);
     EXPECT_EQ(PlayerPrefs::GetInt("XML_DAY"), 6);
+
+    // A cached icon that no longer decodes is dropped, so the next enable fetches it again
+    // instead of failing on the same file every day.
+    WriteFile("tower.jpg", Picture(48, 48).substr(0, 60));
+    Disable();
+    Enable();
+    ASSERT_TRUE(AwaitShown());
+    Settle(0.1f);
+    EXPECT_TRUE(log->Contains("MOREAPPS LoadIconFromHDD error"));
+    EXPECT_FALSE(ShowsDownloaded());
+    EXPECT_FALSE(fs::exists(dataDir + "/tower.jpg"));
+    Disable();
+    Enable();
+    ASSERT_TRUE(AwaitShown());
+    Settle(0.1f);
+    EXPECT_TRUE(ShowsDownloaded());
+    EXPECT_EQ(server.Hits("/icons/tower.jpg"), 2);
+    EXPECT_EQ(Cached("tower.jpg").substr(1, 3), "PNG");
 }
 
 TEST_F(MoreAppsTest, IconsNarrowerThan32AreDroppedAnd32IsKeptButNotShown) {
@@ -224,6 +243,10 @@ TEST_F(MoreAppsTest, BadAnswersFallBackToABuiltInPictureAndOverwriteNothing) {
         EXPECT_EQ(button->_image->sprite, button->_sprites[button->_index]) << c.name;
         EXPECT_TRUE(log->Contains(c.logged)) << c.name;
         EXPECT_EQ(PlayerPrefs::GetInt("XML_DAY"), c.xmlDay) << c.name;
+        const bool transferFailed = c.xmlDay == 4;
+        EXPECT_TRUE(log->Contains(std::string("MOREAPPS DownloadXML !WWWHasError = ") +
+                                  (transferFailed ? "False" : "True")))
+            << c.name;
         const bool goodList = std::string(c.name).find("picture") != std::string::npos;
         if (!goodList) {
             EXPECT_EQ(Cached("MoreApps001.txt"), oldList) << c.name;
