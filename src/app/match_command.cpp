@@ -11,6 +11,8 @@
 #include <memory>
 #include <thread>
 
+#include "app/args/number_checks.h"
+#include "app/args/output_paths.h"
 #include "app/match_script.h"
 #include "app/match_stress.h"
 #include "frontend/sdl/frame_renderer.h"
@@ -34,23 +36,27 @@ void AddShared(CLI::App& cmd, MatchOptions& o) {
     cmd.add_flag("--headless", o.headless, "no window: step the frame loop at a fixed 1/60 s");
     cmd.add_option("--script", o.script, "headless: play this JSON list of timed taps and presses");
     cmd.add_option("--events", o.events, "write the match's events to this file, one JSON a line");
-    cmd.add_option("--seed", o.seed, "random seed (default: from the clock)");
+    cmd.add_option("--seed", o.seed, "random seed (default: from the clock)")
+        ->check(UnsignedNumber64());
     cmd.add_option("--speed", o.speed, "headless: game seconds per wall second")
-        ->check(CLI::Range(0.1, 1000.0))
+        ->check(FiniteNumber(0.1, 1000.0))
         ->capture_default_str();
     cmd.add_option("--max-seconds", o.maxSeconds, "headless: give up after this many game seconds")
-        ->check(CLI::PositiveNumber);
+        ->check(PositiveNumber(kMaxGameSeconds));
     cmd.add_option("--pretend-version", o.pretendVersion,
                    "shake hands as this game version (to try what a mismatch does)")
         ->group("");
     cmd.add_option("--screenshot", o.screenshot,
                    "headless: draw the screen offscreen into this PNG (see --screenshot-at)");
     cmd.add_option("--screenshot-at", o.screenshotAt,
-                   "match seconds for --screenshot (default: when the result shows)");
+                   "match seconds for --screenshot (default: when the result shows)")
+        ->check(FiniteNumber(0.0, kMaxGameSeconds));
     cmd.add_option("--data-dir", o.session.dataDir, "folder of the preference store");
     cmd.add_flag("--touch-ui", o.session.touchUI,
                  "show the on-screen touch controls on a desktop too");
     cmd.add_flag("-v,--verbose", o.session.verbose, "print every log line");
+    CheckOutputsAfterParse(cmd, &o.session.dataDir,
+                           {{"--events", &o.events}, {"--screenshot", &o.screenshot}});
 }
 
 // This player's side of the result screen.
@@ -192,16 +198,16 @@ void AddMatchCommands(CLI::App& app, MatchOptions& host, MatchOptions& join) {
     host.host = true;
     host.command = app.add_subcommand("host", "host a two-player battle (you are player 1)");
     host.command->add_option("--port", host.port, "port to listen on")
-        ->check(CLI::Range(0, 65535))
+        ->check(WholeNumber(1, 65535))
         ->capture_default_str();
     host.command->add_option("--bind", host.bind, "address to listen on (default: every address)");
     host.command
         ->add_option("--stress-units", host.stressUnits,
                      "put this many units on each side at the start, run "
                      "--stress-seconds and print the traffic by message")
-        ->check(CLI::Range(1, 5000));
+        ->check(WholeNumber(1, 5000));
     host.command->add_option("--stress-seconds", host.stressSeconds, "see --stress-units")
-        ->check(CLI::PositiveNumber);
+        ->check(PositiveNumber(kMaxGameSeconds));
     AddShared(*host.command, host);
     join.command = app.add_subcommand("join", "join a two-player battle (you are player 2)");
     join.command

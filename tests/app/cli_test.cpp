@@ -94,6 +94,15 @@ TEST_F(CliTest, OddNumbersAndOutputsOntoTheStoreAreRefused) {
          "is the preference store"},
         {{"play", "--headless", "--events", defaultStore}, "is the preference store"},
         {{"bench-render", "--screenshot", defaultStore}, "is the preference store"},
+        {{"campaign", "--data-dir", data, "--events", store}, "is the preference store"},
+        {{"campaign", "--seed", "-5"}, "'-5' is not a whole number"},
+        {{"campaign", "--max-seconds", "nan"}, "above 0 and at most 86400"},
+        {{"host", "--data-dir", data, "--events", store}, "is the preference store"},
+        {{"join", "127.0.0.1", "--screenshot", defaultStore}, "is the preference store"},
+        {{"host", "--seed", "-1"}, "'-1' is not a whole number"},
+        {{"host", "--max-seconds", "nan"}, "above 0 and at most 86400"},
+        {{"join", "127.0.0.1", "--speed", "nan"}, "from 0.1 to 1000"},
+        {{"host", "--port", "0"}, "from 1 to 65535"},
     };
     for (const Case& c : cases) ExpectRefused(c.args, c.mention);
     EXPECT_EQ(test::Slurp(store), before);

@@ -17,6 +17,9 @@ CLI::Validator FiniteNumber(double lo, double hi);
 // A finite number above 0 and at most `hi`.
 CLI::Validator PositiveNumber(double hi);
 
+// The most game seconds a headless run or battle may be given (a day).
+inline constexpr double kMaxGameSeconds = 24 * 3600;
+
 // `value` as the shortest text that reads back the same ("3600", "0.5", "1e+06").
 std::string ReadableNumber(double value);
 

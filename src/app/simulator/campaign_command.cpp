@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
+#include "app/args/number_checks.h"
+#include "app/args/output_paths.h"
 #include "app/simulator/castle_battle_runner.h"
 #include "model/location_mission_registry.h"
 #include "platform/core/scene_manager.h"
@@ -17,13 +19,15 @@ CLI::App* AddCampaignCommand(CLI::App& app, CampaignOptions& o) {
                     "each location once it is open");
     cmd->add_option("--player", o.player, "who plays: auto (works the interface) or idle")
         ->check(CLI::IsMember({"auto", "idle"}));
-    cmd->add_option("--seed", o.session.seed, "random seed (default: from the clock)");
+    cmd->add_option("--seed", o.session.seed, "random seed (default: from the clock)")
+        ->check(UnsignedNumber64());
     cmd->add_option("--data-dir", o.session.dataDir, "folder of the preference store");
     cmd->add_option("--events", o.eventsFile,
                     "write the event stream to this file, one JSON object a line");
     cmd->add_option("--max-seconds", o.maxSeconds, "game seconds a battle may take")
-        ->check(CLI::PositiveNumber);
+        ->check(PositiveNumber(kMaxGameSeconds));
     cmd->add_flag("-v,--verbose", o.session.verbose, "print every log line");
+    CheckOutputsAfterParse(*cmd, &o.session.dataDir, {{"--events", &o.eventsFile}});
     return cmd;
 }
 

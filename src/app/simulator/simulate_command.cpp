@@ -12,7 +12,6 @@
 
 namespace sf {
 namespace {
-constexpr double kMaxGameSeconds = 24 * 3600;
 constexpr int kMaxStressUnits = 5000;  // a side
 }  // namespace
 
