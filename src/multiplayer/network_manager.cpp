@@ -44,16 +44,17 @@ void NetworkManager::Awake() {
 }
 
 void NetworkManager::Start() {
-    portText_ = std::to_string(networkPort);
-    ShowFields();
-    if (auto a = autoStart) {
-        autoStart.reset();
+    const auto a = autoStart;
+    autoStart.reset();
+    if (a) {
         networkAddress = a->address;
         networkPort = a->port;
         bindAddress = a->bind;
-        portText_ = std::to_string(networkPort);
-        a->host ? StartHost() : StartClient();
     }
+    portText_ = std::to_string(networkPort);
+    // The fields show what the command line asked for, should the player start over here.
+    ShowFields();
+    if (a) a->host ? StartHost() : StartClient();
 }
 
 void NetworkManager::OnDestroy() {

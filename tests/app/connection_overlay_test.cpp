@@ -85,6 +85,18 @@ TEST_F(ConnectionOverlayTest, ATypedPortAndTheHostButtonStartHostingThere) {
     EXPECT_NE(FieldText("Network status").find("hosting on port 47931"), std::string::npos);
 }
 
+TEST_F(ConnectionOverlayTest, ThePortTheCommandLineHostsOnIsThePortTheOverlayShows) {
+    NetworkManager::AutoStart start;
+    start.host = true;
+    start.port = static_cast<uint16_t>(port_ + 1);
+    NetworkManager::autoStart = start;
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Multiplayer"));
+    Step(2);
+    ASSERT_EQ(NetworkLayer::Get().state(), NetworkLayer::State::Hosting);
+    EXPECT_EQ(NetworkLayer::Get().port(), port_ + 1);
+    EXPECT_EQ(FieldText("Port field"), "Port: " + std::to_string(port_ + 1));
+}
+
 TEST_F(ConnectionOverlayTest, AnAddressIsTypedAndAPortOutOfRangeIsRefusedWithAReason) {
     Click("Address field");
     for (int i = 0; i < 9; ++i) {
