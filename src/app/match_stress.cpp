@@ -46,6 +46,8 @@ bool StressRun::Step(double matchTime) {
     j["seconds"] = seconds;
     j["wire_bytes_both_directions"] = wire;
     j["wire_bytes_per_unit_per_second"] = wire / unitSeconds;
+    j["wire_bytes_host_to_client"] = now.wireBytesSent - before_.wireBytesSent;
+    j["wire_bytes_client_to_host"] = now.wireBytesReceived - before_.wireBytesReceived;
     j["layer_bytes_both_directions"] = layer;
     j["layer_bytes_per_unit_per_second"] = layer / unitSeconds;
     j["units_left"] = Object::FindGameObjectsWithTag(tags::Player1Unit).size() +
@@ -57,6 +59,9 @@ bool StressRun::Step(double matchTime) {
         if (bytes > was) by[name] = bytes - was;
     }
     j["layer_bytes_by_message"] = by;
+    // What the sync messages carry of the game's own blocks (masks and values).
+    j["sync_blocks"] = now.syncBlocks - before_.syncBlocks;
+    j["sync_block_bytes"] = now.syncBlockBytes - before_.syncBlockBytes;
     std::printf("%s\n", j.dump().c_str());
     // The client keeps its own pace: a host that could not keep it has let the client run
     // ahead in game time, and the figures count more of the client's traffic than they should.

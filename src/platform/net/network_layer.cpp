@@ -490,6 +490,8 @@ bool NetworkLayer::WriteSyncedObject(NetworkIdentity& ni, bool withHeld, uint32_
             blocks.PackedUInt32(static_cast<uint32_t>(i));
             syncMemory_.Write(ni.netId_, static_cast<uint32_t>(i), block.bytes(), blocks);
             ++count;
+            ++stats_.syncBlocks;
+            stats_.syncBlockBytes += block.size();
         }
         b->dirtyBits_ = held;
     }

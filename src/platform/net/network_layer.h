@@ -106,6 +106,8 @@ class NetworkLayer final : public EngineSystem {
         std::map<std::string, uint64_t> dropsByKind;
         // Bytes sent and received by message: game messages by name, the layer's by type.
         std::map<std::string, uint64_t> bytesByMessage;
+        // Update blocks written into sync messages and their own bytes (without the envelope).
+        uint64_t syncBlocks = 0, syncBlockBytes = 0;
     };
     const Stats& stats() const { return stats_; }
     void ResetStats() {
