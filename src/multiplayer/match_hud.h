@@ -12,6 +12,7 @@ class CanvasGroup;
 class MatchHud : public Component {
     SF_COMPONENT(MatchHud)
   public:
+    // Set by templates.
     Ref<Object> _overlay;  // the connection overlay
 
     template <class R>
@@ -25,6 +26,8 @@ class MatchHud : public Component {
 
   private:
     bool MatchOnScreen() const;
+
+    // State at run time.
     bool wasOn_ = false;
 };
 
