@@ -4,6 +4,7 @@
 
 #include "platform/core/application.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/ui_system.h"
 
 namespace sf {
 
@@ -49,7 +50,7 @@ UILayout UILayout::Child(const RectTransform* rt, glm::vec2 localScale) const {
 Canvas* RootCanvasOf(const Object& o) {
     Canvas* root = nullptr;
     for (const Object* p = &o; p; p = p->parent())
-        if (Canvas* c = p->GetComponent<Canvas>()) root = c;
+        if (Canvas* c = FirstComponent<Canvas>(*p)) root = c;  // the class test is remembered
     return root;
 }
 

@@ -86,14 +86,18 @@ void UISystem::RemoveCanvas(const Canvas* c) {
 
 std::vector<Canvas*> UISystem::RootCanvases() {
     std::vector<Canvas*> out;
+    out.reserve(canvases_.size());
     for (auto& r : canvases_) {
         Canvas* c = r.get();
         if (!c || !c->isActiveAndEnabled() || c->isDestroyed()) continue;
         if (RootCanvasOf(c->gameObject()) != c) continue;  // drawn with its outer canvas
         out.push_back(c);
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    // A stable insertion sort: the few canvases need no buffer, which a stable sort would
+    // allocate every walk.
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t k = i; k > 0 && out[k]->sortingOrder < out[k - 1]->sortingOrder; --k)
+            std::swap(out[k], out[k - 1]);
     return out;
 }
 

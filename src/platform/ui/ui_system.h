@@ -18,11 +18,17 @@ class Canvas;
 template <class T>
 bool ClassIsA(const Component& c) {
     static std::vector<std::pair<const ClassInfo*, bool>> known;
+    static std::pair<const ClassInfo*, bool> last{nullptr, false};  // walks ask in runs
     const ClassInfo* cls = &c.GetClass();
-    for (const auto& [k, is] : known)
-        if (k == cls) return is;
+    if (cls == last.first) return last.second;
+    for (const auto& entry : known)
+        if (entry.first == cls) {
+            last = entry;
+            return entry.second;
+        }
     const bool is = dynamic_cast<const T*>(&c) != nullptr;
     known.emplace_back(cls, is);
+    last = {cls, is};
     return is;
 }
 
