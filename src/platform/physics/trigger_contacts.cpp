@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 
 #include "platform/core/object.h"
 #include "platform/physics/collider.h"
@@ -19,6 +20,13 @@ void Prefetch(const void* p, size_t bytes) {
     const auto start = reinterpret_cast<uintptr_t>(p);
     for (uintptr_t line = start & ~uintptr_t{63}; line < start + bytes; line += 64)
         __builtin_prefetch(reinterpret_cast<const void*>(line));
+}
+
+// Aabb::Overlaps without its early outs: most boxes a query offers miss, on no predictable
+// axis, so one well-predicted branch beats six that are not.
+bool BoxesMeet(const Aabb& a, const Aabb& b) {
+    return (a.min.x <= b.max.x) & (b.min.x <= a.max.x) & (a.min.y <= b.max.y) &
+           (b.min.y <= a.max.y) & (a.min.z <= b.max.z) & (b.min.z <= a.max.z);
 }
 
 bool Present(const Collider* c) {
@@ -100,27 +108,26 @@ void TriggerContacts::FindPairs() {
     for (int i = 0; i < nm; ++i) {
         const Mover& a = movers_[i];
         grid_.Query(moverBoxes_[i], [&](int j) {
-            if (j <= i) return;  // each pair once, from its lower index
+            // Each pair once, from its lower index.
+            if (!((j > i) & BoxesMeet(moverBoxes_[i], moverBoxes_[j]))) return;
             const Mover& b = movers_[j];
             if (!a.trigger && !b.trigger) return;
             if (a.body == b.body) return;  // parts of one body
-            if (!moverBoxes_[i].Overlaps(moverBoxes_[j])) return;
             if (Overlap(a.shape, b.shape)) Add(a.collider, b.collider);
         });
     }
     for (const Still& s : stills_) {
         // A solid collider without a body reports only with a moving trigger.
         if (!s.trigger && triggerMovers_ == 0) continue;
-        bool shaped = false;
-        WorldShape shape;
+        std::optional<WorldShape> shape;  // made at the first mover that comes near
         grid_.Query(s.box, [&](int j) {
+            if (!BoxesMeet(s.box, moverBoxes_[j])) return;
             const Mover& m = movers_[j];
             if (!s.trigger && !m.trigger) return;
-            if (!s.box.Overlaps(moverBoxes_[j])) return;
-            if (!shaped) shape = s.collider->worldShape(), shaped = true;
+            if (!shape) shape = s.collider->worldShape();
             // The exact tests round differently either way round: keep the list's order.
             const bool still1st = s.order < m.order;
-            if (Overlap(still1st ? shape : m.shape, still1st ? m.shape : shape))
+            if (Overlap(still1st ? *shape : m.shape, still1st ? m.shape : *shape))
                 Add(s.collider, m.collider);
         });
     }
