@@ -39,8 +39,8 @@ bool StressRun::Step(double matchTime) {
     const double unitSeconds = 2.0 * units_ * seconds;
     const double wire = static_cast<double>(now.wireBytesSent + now.wireBytesReceived -
                                             before_.wireBytesSent - before_.wireBytesReceived);
-    const double layer = static_cast<double>(now.bytesSent + now.bytesReceived -
-                                             before_.bytesSent - before_.bytesReceived);
+    const double layer = static_cast<double>(now.bytesSent + now.bytesReceived - before_.bytesSent -
+                                             before_.bytesReceived);
     nlohmann::ordered_json j;
     j["units_per_side"] = units_;
     j["seconds"] = seconds;

@@ -28,9 +28,8 @@ SF_REGISTER(CharacterMultiplayer);
 namespace {
 // A unit looking for a target sends one per nearer enemy in a scan; a client only ever acts
 // on the last of a frame's (they arrive together, before its next step), so only that goes.
-const bool registered =
-    (RegisterNetworkedClass<CharacterMultiplayer>("CharacterMultiplayer"),
-     NetworkLayer::RegisterLatestWins(msg::RpcSetCurrentTarget), true);
+const bool registered = (RegisterNetworkedClass<CharacterMultiplayer>("CharacterMultiplayer"),
+                         NetworkLayer::RegisterLatestWins(msg::RpcSetCurrentTarget), true);
 
 bool ReadDecimal(const std::string& s, int32_t& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -80,8 +79,8 @@ bool CharacterMultiplayer::OnDeserialize(NetReader& r, bool initial) {
 // lag by up to a tenth of a second of the target's walk).
 uint32_t CharacterMultiplayer::SyncBitsHeldBack() const {
     const bool read = destination == AttackUnit && !sync_.goingToClickedPos;
-    const bool moved = glm::distance(sync_.currentTargetPosition, sentTargetPosition_) >=
-                       kTargetPositionStep;
+    const bool moved =
+        glm::distance(sync_.currentTargetPosition, sentTargetPosition_) >= kTargetPositionStep;
     return read && moved ? 0 : syncbit::CurrentTargetPosition;
 }
 

@@ -106,7 +106,7 @@ class CharacterMultiplayer : public NetworkBehaviour {
     void SetAttacking(bool on);
     void FaceFlat(const glm::vec3& point);
 
-    UnitSyncState sync_;  // run-time state that the server sends
+    UnitSyncState sync_;                  // run-time state that the server sends
     glm::vec3 sentTargetPosition_{0.0f};  // the clients' `currentTargetPosition`
     static constexpr float kTargetPositionStep = 0.01f;
 };

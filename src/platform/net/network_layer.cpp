@@ -211,8 +211,8 @@ void NetworkLayer::OnEvent(const NetTransport::Event& e) {
                 health_[e.peer] = {};
             } else {
                 NetWriter w;
-                w.Bytes(WriteHello({kNetProtocolVersion, config_.gameVersion, ClassTable(),
-                                    TemplateTable()}));
+                w.Bytes(WriteHello(
+                    {kNetProtocolVersion, config_.gameVersion, ClassTable(), TemplateTable()}));
                 SendTo(e.peer, w, "hello");
             }
             break;
@@ -529,7 +529,8 @@ void NetworkLayer::SendSyncUpdates() {
 
 void NetworkLayer::SendHeldSync(NetworkIdentity& ni) {
     bool anyHeld = false;
-    for (auto* b : ni.Behaviours()) anyHeld = anyHeld || (b->syncVarDirtyBits() & b->SyncBitsHeldBack());
+    for (auto* b : ni.Behaviours())
+        anyHeld = anyHeld || (b->syncVarDirtyBits() & b->SyncBitsHeldBack());
     if (!anyHeld) return;
     NetWriter object;
     uint32_t previousId = 0;
@@ -585,8 +586,7 @@ void NetworkLayer::OnSpawn(NetReader& r) {
     const auto table = TemplateTable();
     const uint32_t number = m.templateNumber;
     if (number != kTemplateByPath && number - kPlayerTemplateNumber >= table.size())
-        return Drop({"refused template", fmt::format("the host asked for template {}", number)},
-                    0);
+        return Drop({"refused template", fmt::format("the host asked for template {}", number)}, 0);
     const std::string& path =
         number == kTemplateByPath ? m.templatePath : table[number - kPlayerTemplateNumber];
     if (objects_.count(id)) return Drop({"duplicate id", fmt::format("id {} exists", id)}, 0);

@@ -17,8 +17,7 @@ namespace sf {
 class SyncMemory {
   public:
     // Writes packed 2 × length + delta, then the block (XOR the remembered one when delta).
-    void Write(uint32_t netId, uint32_t behaviour, std::span<const uint8_t> block,
-               NetWriter& out);
+    void Write(uint32_t netId, uint32_t behaviour, std::span<const uint8_t> block, NetWriter& out);
     // The block as its behaviour wrote it; false when a delta has no block of its length to
     // be undone against.
     bool Read(uint32_t netId, const SyncBlock& in, std::vector<uint8_t>& out);

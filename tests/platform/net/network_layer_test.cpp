@@ -351,7 +351,7 @@ TEST_F(NetworkLayerTest, ClientCreatesOnlyListedTemplatesWithTheirStateAndFollow
     sync.PackedUInt32(2);
     for (auto [step, value] : {std::pair{7, 12}, std::pair{1, 13}}) {
         sync.PackedUInt32(step);
-        sync.PackedUInt32(1);  // blocks
+        sync.PackedUInt32(1);      // blocks
         sync.PackedUInt32(0);      // behaviour index
         sync.PackedUInt32(2 * 2);  // block length 2, whole
         sync.PackedUInt32(1);      // mask
@@ -458,9 +458,8 @@ TEST_F(NetworkLayerTest, LoopbackClientIsWelcomedGetsBothPlayersRpcsSyncAndDestr
     ASSERT_TRUE(client.Pump([&] {
         return client.Count(LayerMessage::Game) == 1 && client.Count(LayerMessage::Sync) == 1;
     }));
-    const auto& rpc = *std::find_if(client.got.begin(), client.got.end(), [](auto& m) {
-        return BareClient::Is(m, LayerMessage::Game);
-    });
+    const auto& rpc = *std::find_if(client.got.begin(), client.got.end(),
+                                    [](auto& m) { return BareClient::Is(m, LayerMessage::Game); });
     EXPECT_EQ(std::vector<uint8_t>(rpc.first.begin() + 1, rpc.first.end()),
               GameMessage(kRpcKind, kEcho, 1, 77));
 
