@@ -118,6 +118,24 @@ TEST_F(CastleContentTest, TheBattleSceneInCastleModeTrainsAMinerThatBringsGold) 
     Button* minerButton = bar->transform().GetChild(0)->gameObject().GetComponent<Button>();
     ASSERT_NE(minerButton, nullptr);
     StepSeconds(1.5f);  // the start panel fades and the controls appear
+
+    // The mission button shows the battle's goals, written into the real panel.
+    Object* missionButton = Object::Find("Mission button");
+    ASSERT_NE(missionButton, nullptr);
+    missionButton->GetComponent<Button>()->Press();
+    Step();
+    Manager& manager = *Manager::Instance;
+    Object* mission = manager.missionPanel.get();
+    ASSERT_NE(mission, nullptr);
+    EXPECT_TRUE(mission->activeInHierarchy());
+    Transform* line = mission->transform().Find("Mission text");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->gameObject().GetComponent<Text>()->text,
+              Manager::MissionText(manager.destroyCastle, manager.killEnemies, manager.timeSeconds));
+    EXPECT_NE(manager.killEnemies + manager.timeSeconds, 0) << "the scene sets a mission";
+    manager.closeMissionPanel();
+    EXPECT_FALSE(mission->activeInHierarchy());
+
     minerButton->Press();
     EXPECT_EQ(producer->buildQueue.size(), 1u);
     const glm::vec3 gate = PlayerCastleVisuals::Instance->GatePosPlayer->transform().position();
