@@ -21,6 +21,7 @@
 #include "model/units_registry.h"
 #include "platform/core/prefs.h"
 #include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "support/game_data_fixture.h"
 
@@ -135,6 +136,26 @@ TEST_F(CastleContentTest, TheBattleSceneInCastleModeTrainsAMinerThatBringsGold) 
     EXPECT_NE(manager.killEnemies + manager.timeSeconds, 0) << "the scene sets a mission";
     manager.closeMissionPanel();
     EXPECT_FALSE(mission->activeInHierarchy());
+
+    // The minimap, once shown, keeps clear of the buttons in the same corner.
+    Object* toggle = Object::Find("Show/hide minimap");
+    ASSERT_NE(toggle, nullptr);
+    toggle->GetComponent<Button>()->Press();
+    Step();
+    Object* minimap = Object::Find("Minimap");
+    ASSERT_NE(minimap, nullptr);
+    const Rect map = ScreenRectOf(*minimap);
+    for (const char* name :
+         {"Mission button", "Surrender", "Show/hide minimap", "Settings Button"}) {
+        Object* o = Object::Find(name);
+        ASSERT_NE(o, nullptr) << name;
+        const Rect r = ScreenRectOf(*o);
+        EXPECT_FALSE(map.xMin() < r.xMax() && r.xMin() < map.xMax() && map.yMin() < r.yMax() &&
+                     r.yMin() < map.yMax())
+            << name;
+    }
+    toggle->GetComponent<Button>()->Press();
+    Step();
 
     minerButton->Press();
     EXPECT_EQ(producer->buildQueue.size(), 1u);
