@@ -1,14 +1,19 @@
 #!/usr/bin/env python3
 """Writes assets/Scenery/Battlefield.json: what stands around the battle ground and never moves
-(tree lines along both long edges, rocks and bushes, hills towards the horizon). Seeded, so the
-file comes out the same every time. Nothing in it has a collider: the battle never meets it.
+(tree lines along both long edges, rocks and bushes, hills towards the horizon), and
+assets/Multiplayer/Scenery.json, the same for the two-player field, which each player sees from
+the opposite long edge: its trees, rocks and hills stand beyond both edges alike, clear of both
+cameras. Seeded, so the files come out the same every time. Nothing in them has a collider: the
+battle never meets them.
 Run: python3 tools/make_scenery.py
 """
 import json
 import os
 import random
 
-OUT = os.path.join(os.path.dirname(__file__), "..", "assets", "Scenery", "Battlefield.json")
+ASSETS = os.path.join(os.path.dirname(__file__), "..", "assets")
+OUT = os.path.join(ASSETS, "Scenery", "Battlefield.json")
+OUT_TWO_PLAYERS = os.path.join(ASSETS, "Multiplayer", "Scenery.json")
 
 
 def shape(name, mesh, size, colour, position, rotation=None):
@@ -68,9 +73,45 @@ def main():
         tone = rng.uniform(0.0, 0.08)
         children.append(shape("Hill", 1, [w, h, w * 0.5], (0.3 + tone, 0.48 + tone, 0.3 + tone),
                               [x, -h * 0.45, z]))
+    write(OUT, children)
+    write(OUT_TWO_PLAYERS, two_player_field())
+
+
+def two_player_field():
+    """Both long edges alike: each camera stands about 80 units out from the middle line, so the
+    trees start beyond 95 and the rocks and bushes between 55 and 70 sit under the far edge of
+    the other camera's view, out of the near one's."""
+    rng = random.Random(11)
+    children = []
+    for side in (1, -1):
+        x = -260.0
+        while x < 260:
+            x += rng.uniform(7, 15)
+            children += tree(rng, x, side * (82 + rng.uniform(0, 20)))
+        for _ in range(24):
+            x = rng.uniform(-200, 200)
+            z = side * rng.uniform(50, 65)
+            s = rng.uniform(1.2, 3.5)
+            grey = rng.uniform(0.45, 0.62)
+            if rng.random() < 0.5:
+                children.append(shape("Rock", 1, [s * 1.4, s * 0.8, s],
+                                      (grey, grey * 0.97, grey * 0.92), [x, -s * 0.2, z]))
+            else:
+                children.append(shape("Bush", 1, [s * 1.5, s, s * 1.3],
+                                      (0.22, rng.uniform(0.42, 0.55), 0.18), [x, -s * 0.15, z]))
+        for i in range(10):
+            x = -330 + i * 72 + rng.uniform(-20, 20)
+            w, h = rng.uniform(110, 170), rng.uniform(14, 30)
+            tone = rng.uniform(0.0, 0.08)
+            children.append(shape("Hill", 1, [w, h, w * 0.5], (0.3 + tone, 0.48 + tone, 0.3 + tone),
+                                  [x, -h * 0.45, side * rng.uniform(300, 380)]))
+    return children
+
+
+def write(path, children):
     doc = {"name": "Scenery", "children": children}
-    os.makedirs(os.path.dirname(OUT), exist_ok=True)
-    with open(OUT, "w") as f:
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
         json.dump(doc, f, indent=None, separators=(",", ":"))
         f.write("\n")
 
