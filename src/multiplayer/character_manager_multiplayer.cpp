@@ -7,6 +7,7 @@
 
 #include "multiplayer/character_multiplayer.h"
 #include "multiplayer/game_manager_multiplayer.h"
+#include "multiplayer/ground_point_text.h"
 #include "multiplayer/mobile_multiplayer.h"
 #include "multiplayer/net_messaging.h"
 #include "multiplayer/sides.h"
@@ -387,9 +388,8 @@ void CharacterManagerMultiplayer::ServerSpawnUnit(int32_t unit, const glm::vec3&
              std::string(tags::Player1Castle), Color{0, 0, 1, 1}});
     if (Object* fx = newUnitEffect.get())
         NetworkLayer::Get().Spawn(Instantiate(fx, position, glm::quat(1, 0, 0, 0)));
-    Log::Info(fmt::format("Match: {} deployed {} at ({:.1f}, {:.1f})",
-                          forHost ? "player 1" : "player 2", proto->name(), position.x,
-                          position.z));
+    Log::Info(fmt::format("Match: {} deployed {} at {}", forHost ? "player 1" : "player 2",
+                          proto->name(), GroundPointText(position)));
 }
 
 void CharacterManagerMultiplayer::ServerExplosion(const glm::vec3& position, const char* victims) {
@@ -398,7 +398,7 @@ void CharacterManagerMultiplayer::ServerExplosion(const glm::vec3& position, con
     for (Object* o : Object::FindGameObjectsWithTag(victims))
         if (glm::distance(o->transform().position(), position) <= BombRange * 0.5f)
             if (auto* c = o->GetComponentInChildren<CharacterMultiplayer>()) c->lives = 0.0f;
-    Log::Info(fmt::format("Match: a bomb fell at ({:.1f}, {:.1f})", position.x, position.z));
+    Log::Info(fmt::format("Match: a bomb fell at {}", GroundPointText(position)));
 }
 
 // What a client asks is checked against the server's own account of that client's army.

@@ -1,5 +1,6 @@
 #include "multiplayer/character_multiplayer.h"
 
+
 #include <fmt/format.h>
 
 #include <charconv>
@@ -8,6 +9,7 @@
 #include "battle/archer.h"
 #include "battle/castle.h"
 #include "multiplayer/character_manager_multiplayer.h"
+#include "multiplayer/ground_point_text.h"
 #include "multiplayer/mobile_multiplayer.h"
 #include "multiplayer/net_messaging.h"
 #include "platform/core/log.h"
@@ -206,8 +208,7 @@ void CharacterMultiplayer::CmdGoToClickedPosition(const glm::vec3& position) {
 }
 
 void CharacterMultiplayer::goToClickedPosition(const glm::vec3& position) {
-    Log::Info(fmt::format("Match: {} ({}) ordered to ({:.1f}, {:.1f})", unitType, tag(), position.x,
-                          position.z));
+    Log::Info(fmt::format("Match: {} ({}) ordered to {}", unitType, tag(), GroundPointText(position)));
     SetGoingToClickedPos(true);
     SetClickedPosition(position);
     SendRpc(*this, msg::RpcChangeDestination, {int32_t{MoveOrder}});
