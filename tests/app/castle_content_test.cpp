@@ -131,8 +131,9 @@ TEST_F(CastleContentTest, TheBattleSceneInCastleModeTrainsAMinerThatBringsGold) 
     EXPECT_TRUE(mission->activeInHierarchy());
     Transform* line = mission->transform().Find("Mission text");
     ASSERT_NE(line, nullptr);
-    EXPECT_EQ(line->gameObject().GetComponent<Text>()->text,
-              Manager::MissionText(manager.destroyCastle, manager.killEnemies, manager.timeSeconds));
+    EXPECT_EQ(
+        line->gameObject().GetComponent<Text>()->text,
+        Manager::MissionText(manager.destroyCastle, manager.killEnemies, manager.timeSeconds));
     EXPECT_NE(manager.killEnemies + manager.timeSeconds, 0) << "the scene sets a mission";
     manager.closeMissionPanel();
     EXPECT_FALSE(mission->activeInHierarchy());

@@ -6,6 +6,8 @@
 #include "platform/core/prefs.h"
 #include "platform/core/resources.h"
 #include "platform/core/scene_manager.h"
+#include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "services/services_fixture.h"
 #include "services/services_settings.h"
@@ -196,6 +198,24 @@ TEST_F(PrivacyTest, PageButtonsOpenTheAddressesOfTheSettingsAndTheDataFolderOver
     ASSERT_TRUE(SceneManager::LoadSceneNow("Battle"));
     Step();
     PrivacyPolicy& p = Policy();
+    // The page buttons and BACK lie apart, so each can be pressed.
+    p.ActivatePolicyGUI();
+    Object* partners = Object::Find("Partners Button");
+    ASSERT_NE(partners, nullptr);
+    partners->GetComponent<Button>()->Press();
+    Step();
+    ASSERT_TRUE(Shown(p._policyLinks));
+    std::vector<Object*> buttons;
+    for (Button* b : p._policyLinks->GetComponentsInChildren<Button>())
+        buttons.push_back(&b->gameObject());
+    ASSERT_GE(buttons.size(), 8u);
+    for (size_t i = 0; i < buttons.size(); ++i)
+        for (size_t j = i + 1; j < buttons.size(); ++j) {
+            const Rect a = ScreenRectOf(*buttons[i]), b = ScreenRectOf(*buttons[j]);
+            EXPECT_FALSE(a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() &&
+                         b.yMin() < a.yMax())
+                << buttons[i]->name() << " / " << buttons[j]->name();
+        }
     p.ButtonGooglePrivacyPolicy();
     EXPECT_EQ(Application::lastOpenedURL(), "https://policies.google.com/privacy");
     WriteFile("Services.json",
