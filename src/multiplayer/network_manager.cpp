@@ -54,6 +54,7 @@ void NetworkManager::Start() {
     portText_ = std::to_string(networkPort);
     // The fields show what the command line asked for, should the player start over here.
     ShowFields();
+    ShowHeading();
     if (a) a->host ? StartHost() : StartClient();
 }
 
@@ -131,8 +132,26 @@ void NetworkManager::Update() {
             SetStatus(net.lastError());
         else if (lastState_ == NetworkLayer::State::Connected)
             SetStatus("joined");
+        ShowHeading();
     }
     EditField();
+}
+
+// The waiting panel's heading says what the player is waiting for, if anything yet.
+void NetworkManager::ShowHeading() {
+    Text* t = TextNamed("Waiting");
+    if (!t) return;
+    switch (lastState_) {
+        case NetworkLayer::State::Hosting:
+        case NetworkLayer::State::Connected:
+            t->text = "WAITING FOR THE OTHER PLAYER";
+            break;
+        case NetworkLayer::State::Connecting:
+            t->text = "JOINING THE HOST";
+            break;
+        default:
+            t->text = "HOST A MATCH OR JOIN ONE";
+    }
 }
 
 // Typing into the focused field of the overlay; Tab moves between the two.

@@ -77,6 +77,7 @@ class NetworkManager : public Component {
     void SetStatus(std::string s);
     void EditField();
     void ShowFields();
+    void ShowHeading();
 
     // State at run time.
     Field focus_ = Field::None;

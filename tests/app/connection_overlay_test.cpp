@@ -71,6 +71,7 @@ class ConnectionOverlayTest : public test::GameTest {
 
 TEST_F(ConnectionOverlayTest, ATypedPortAndTheHostButtonStartHostingThere) {
     EXPECT_EQ(FieldText("Port field"), "Port: " + std::to_string(port_));
+    EXPECT_EQ(FieldText("Waiting"), "HOST A MATCH OR JOIN ONE");
     Click("Port field");
     for (size_t i = 0; i < std::to_string(port_).size(); ++i) {
         input_.TapKey("backspace");
@@ -83,6 +84,7 @@ TEST_F(ConnectionOverlayTest, ATypedPortAndTheHostButtonStartHostingThere) {
     EXPECT_EQ(net.state(), NetworkLayer::State::Hosting);
     EXPECT_EQ(net.port(), 47931);
     EXPECT_NE(FieldText("Network status").find("hosting on port 47931"), std::string::npos);
+    EXPECT_EQ(FieldText("Waiting"), "WAITING FOR THE OTHER PLAYER");
 }
 
 TEST_F(ConnectionOverlayTest, ThePortTheCommandLineHostsOnIsThePortTheOverlayShows) {
