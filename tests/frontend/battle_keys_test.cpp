@@ -3,11 +3,17 @@
 // surrendering loses the battle.
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+#include <utility>
+
 #include "battle/character_manager.h"
 #include "formation/game_controller.h"
 #include "frontend/game_scene_fixture.h"
 #include "platform/input/scripted_input.h"
 #include "platform/ui/button.h"
+#include "platform/ui/text.h"
+#include "settings/settings.h"
 #include "ui/formation_buttons_visuals.h"
 
 namespace sf {
@@ -68,6 +74,33 @@ TEST_F(BattleKeysTest, EscapeBelongsToTheSettingsMenuWhenTheSceneHasOne) {
     StartFight();
     Tap("escape");
     EXPECT_FALSE(Shown("Pause Panel")) << "our pause would stack on the settings menu";
+}
+
+// Every key the pause panel's hint names resumes the fight from it.
+TEST_F(BattleKeysTest, ThePauseHintNamesOnlyKeysThatResume) {
+    StartFight();
+    Tap("space");
+    Object* hint = Object::Find("Keys Hint");
+    ASSERT_NE(hint, nullptr);
+    const std::string text = hint->GetComponent<Text>()->text;
+    Tap("space");
+    int named = 0;
+    for (const auto& [word, key] : {std::pair{"Space", "space"}, {"P", "p"}, {"Esc", "escape"}}) {
+        std::istringstream words(text);
+        bool found = false;
+        for (std::string w; words >> w;) found |= w == word || w == std::string(word) + ",";
+        if (!found) continue;
+        ++named;
+        Tap("space");
+        ASSERT_TRUE(Shown("Pause Panel"));
+        Tap(key);
+        EXPECT_FALSE(Shown("Pause Panel")) << word << " is named in '" << text << "'";
+        if (Shown("Pause Panel")) controller_->OnButtonResume();
+        if (Settings* s = World::FindObjectOfType<Settings>(); s && s->isOpen())
+            s->closeSettingsMenu();
+        Step(2);
+    }
+    EXPECT_GE(named, 1) << text;
 }
 
 TEST_F(BattleKeysTest, SurrenderFromThePauseLosesTheBattle) {
