@@ -1,4 +1,5 @@
 // The attack action: target search ticks, pursuit, contact damage and the health bar.
+#include "battle/ahead_prefetch.h"
 #include "battle/character.h"
 #include "battle/target_search.h"
 #include "model/unit_kinds.h"
@@ -41,6 +42,15 @@ float Character::DamageMultiplier(UnitTypes attacker, UnitTypes target) {
 }
 
 void Character::ActionAttack() {
+    {
+        // What this turn reads far from the unit: its own fields, its bar holder's handle, and
+        // the holder's active flag and the transform after it.
+        static AheadPrefetch ahead;
+        const Object* h = health.get();
+        const char* t = h ? reinterpret_cast<const char*>(&h->transform()) : nullptr;
+        ahead.Turn(Time::frameCount, {this, &_aiTimer, &HandleTable::At(health.slot()),
+                                      t ? t - 8 : nullptr, t ? t + 48 : nullptr});
+    }
     _aiTimer += Time::deltaTime;
     FaceAwayFromCamera();
     if (_aiTimer > _aiRefresh) {
