@@ -20,6 +20,7 @@
 #include "frontend/sdl/window.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_manager.h"
+#include "platform/core/time.h"
 
 namespace sf {
 namespace {
@@ -73,6 +74,9 @@ int RunScene(SessionOptions o, uint64_t seed, bool seedGiven, const std::string&
                                 .c_str());
     int status = 0;
     if (!extras.screenshot.empty()) {
+        // A scene that the last frame loaded has not started yet (a battle that ended in the
+        // map, say); the window shows it only after its first step, so the picture waits too.
+        if (Time::timeSinceLevelLoad == 0.0) RunHeadless(1);
         FrameRenderer frame;
         SurfacePtr shot = RenderFrameOffscreen(frame, err);
         if (!shot || !WritePng(*shot, extras.screenshot, err)) {

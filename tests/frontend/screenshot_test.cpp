@@ -92,6 +92,23 @@ TEST_F(ScreenshotCommandTest, WritesAPngOfTheScreenSizeAndRefusesAPathItCannotWr
     EXPECT_EQ(w, 1280);
     EXPECT_EQ(h, 720);
 
+    // A castle battle run past its end finishes on the map: the picture shows the map as the
+    // window would, its zone cards filled in (white names on the first card's header).
+    const std::string map = dir_ + "/map.png";
+    o = Run({"run", "--scene", "Game", "--location", "0_0", "--battle-seconds", "300", "--seed",
+             "1", "--data-dir", dir_ + "/castle", "--screenshot", map});
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    pixels = stbi_load(map.c_str(), &w, &h, &channels, 4);
+    ASSERT_NE(pixels, nullptr) << stbi_failure_reason();
+    int white = 0;
+    for (int y = 115; y < 155; ++y)
+        for (int x = 40; x < 300; ++x) {
+            const stbi_uc* p = pixels + (y * w + x) * 4;
+            white += p[0] > 220 && p[1] > 220 && p[2] > 220;
+        }
+    stbi_image_free(pixels);
+    EXPECT_GT(white, 100) << "the first zone's name";
+
     o = Run({"run", "--scene", "Game", "--frames", "10", "--data-dir", dir_, "--screenshot",
              dir_ + "/no/such/folder/shot.png"});
     EXPECT_EQ(o.exitCode, 2);
