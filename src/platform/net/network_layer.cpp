@@ -538,7 +538,7 @@ void NetworkLayer::SendHeldSync(NetworkIdentity& ni) {
     NetWriter w = Begin(LayerMessage::Sync);
     w.PackedUInt32(1);
     w.Bytes(object.bytes());
-    SendToReady(w, "sync", ni.netId_);
+    SendToReady(w, "sync ahead of an RPC", ni.netId_);
 }
 
 // ---- Client side ----------------------------------------------------------------------
