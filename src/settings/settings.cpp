@@ -53,6 +53,7 @@ void Settings::Start() {
     settingsMenuStatic = _settingsMenu;
     for (const Ref<Object>& o : _allUIToActovate) SetActive(o, true);
     for (const Ref<Object>& o : _hiddenInThisScene) SetActive(o, false);
+    if (Text* label = _restartLabel.get(); label && !_restartText.empty()) label->text = _restartText;
     if (deletePlayerPrefs || PlayerPrefs::GetFloat("camMoveSpeed") == 0.0f) DeletePlayerPrefs();
     LoadSettings();
     ShowPanel(generalPanel.get());

@@ -18,6 +18,7 @@
 #include "platform/core/component.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/text.h"
 
 namespace sf {
 
@@ -44,6 +45,10 @@ class Settings : public Component {
     // Parts of the menu a scene has no use for, hidden at start (the main menu has no battle
     // to leave for the map or to restart).
     std::vector<Ref<Object>> _hiddenInThisScene;
+    // What the restart button says in this scene, when not the template's own word (one side of
+    // a network match cannot restart it: there the button leaves the match).
+    Ref<Text> _restartLabel;
+    std::string _restartText;
 
     // State at run time.
     static inline Ref<Object> settingsMenuStatic;  // `_settingsMenu` of the menu woken last
@@ -109,6 +114,8 @@ class Settings : public Component {
         r("_tabSprite", _tabSprite);
         r("_activeTabSprite", _activeTabSprite);
         r("_hiddenInThisScene", _hiddenInThisScene);
+        r("_restartLabel", _restartLabel);
+        r("_restartText", _restartText);
         r.Method("openSettingsMenu", &Settings::openSettingsMenu);
         r.Method("closeSettingsMenu", &Settings::closeSettingsMenu);
         r.Method("GeneralPanelActive", &Settings::GeneralPanelActive);

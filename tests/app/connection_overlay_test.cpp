@@ -129,6 +129,7 @@ TEST_F(ConnectionOverlayTest, TheSettingsMenuPausesNothingAndItsRestartLeavesThe
     Click("Host button");
     ASSERT_EQ(NetworkLayer::Get().state(), NetworkLayer::State::Hosting);
     Click("Settings Button");
+    EXPECT_EQ(FieldText("Game Button"), "Leave") << "one side cannot restart a shared match";
     Click("Game Button");
     EXPECT_EQ(SceneManager::GetActiveScene().name, "Multiplayer");
     EXPECT_EQ(NetworkLayer::Get().state(), NetworkLayer::State::Offline);
