@@ -180,9 +180,11 @@ int RunCommandLine(int argc, char** argv) {
     }
 
     if (*run) {
-        if (runExtras.battleSeconds > 0.0 && scene != kDefaultScene) {
-            std::fprintf(stderr, "stickfield: --battle-seconds needs the scene %s\n",
-                         kDefaultScene);
+        const char* needsGame = runExtras.battleSeconds > 0.0 ? "--battle-seconds"
+                                : !runExtras.location.empty() ? "--location"
+                                                              : nullptr;
+        if (needsGame && scene != kDefaultScene) {
+            std::fprintf(stderr, "stickfield: %s needs the scene %s\n", needsGame, kDefaultScene);
             return 2;
         }
         return RunScene(runOpts, runSeed, run->count("--seed") > 0, scene, frames, runExtras);

@@ -58,6 +58,7 @@ TEST_F(CliTest, BadCommandLineExitsTwoWithOneLineSayingWhy) {
         {{"run", "--frames", "0"}, "frames"},
         {{"run", "--colour", "red"}, "colour"},
         {{"run", "--headless", "--scene", "Atlantis", "--frames", "1"}, "Atlantis"},
+        {{"run", "--headless", "--scene", "MainMenu", "--location", "0_0"}, "needs the scene Game"},
     };
     for (const Case& c : cases) ExpectRefused(c.args, c.mention);
 }
