@@ -126,6 +126,7 @@ const MethodInfo* FindMethodOn(const Object& target, std::string_view method,
 
 template <class T>
 const ClassInfo& BuildClassInfo(const char* name) {
+    static_assert(alignof(T) <= kHandledAlignment, "components come from 8-byte aligned pools");
     static ClassInfo info;
     info.name = name;
     info.create = [] {

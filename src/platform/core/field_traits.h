@@ -102,6 +102,16 @@ struct FieldTraits<std::string> {
     static void Copy(std::string& d, const std::string& s, FieldContext&) { d = s; }
 };
 
+template <>
+struct FieldTraits<SharedString> {
+    static std::string FromJson(const nlohmann::json& j, SharedString& v, FieldContext&) {
+        if (!j.is_string()) return "expected a text";
+        v = SharedString(j.get_ref<const std::string&>());
+        return {};
+    }
+    static void Copy(SharedString& d, const SharedString& s, FieldContext&) { d = s; }
+};
+
 template <int N>
 struct FieldTraits<glm::vec<N, float, glm::defaultp>> {
     using V = glm::vec<N, float, glm::defaultp>;

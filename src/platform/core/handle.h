@@ -27,9 +27,16 @@ class HandleTable {
     static inline std::vector<uint32_t> free_;
 };
 
+// Objects and components are many and small, so they come from size-class pools
+// (handled_pool.cpp) rather than one heap block each; cells are aligned to this, which every
+// such class must fit (checked where component classes are registered).
+inline constexpr size_t kHandledAlignment = 8;
+
 // Base of everything a Ref can point at.
 class Handled {
   public:
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size);
     Handled() : slot_(HandleTable::Allocate(this)) {}
     virtual ~Handled() { HandleTable::Release(slot_); }
     Handled(const Handled&) = delete;

@@ -7,7 +7,22 @@
 
 namespace sf {
 
-Object::Object(std::string name, bool prototype) : name_(std::move(name)), prototype_(prototype) {}
+namespace {
+const SharedString& Untagged() {
+    static const SharedString* tag = new SharedString("Untagged");
+    return *tag;
+}
+}  // namespace
+
+Object::Object(SharedString name, bool prototype)
+    : name_(std::move(name)), tag_(Untagged()), prototype_(prototype) {}
+
+void Object::CopyIdentity(const Object& src) {
+    name_ = src.name_;
+    tag_ = src.tag_;
+    layer_ = src.layer_;
+    templatePath_ = src.templatePath_;
+}
 
 Object::~Object() {
     // Components go first: their destructors may still look at the object.

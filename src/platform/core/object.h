@@ -1,12 +1,15 @@
 #pragma once
 // A scene object: name, tag, layer, activation, a transform, a parent and children, and its
 // components. Objects are owned by the world; game code keeps Ref<Object>, never pointers.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/core/compact_list.h"
 #include "platform/core/handle.h"
+#include "platform/core/shared_string.h"
 #include "platform/core/transform.h"
 
 namespace sf {
@@ -20,10 +23,10 @@ class Object final : public Handled {
     static Object* Create(std::string name = "GameObject", Object* parent = nullptr);
     ~Object() override;
 
-    const std::string& name() const { return name_; }
-    void SetName(std::string n) { name_ = std::move(n); }
-    const std::string& tag() const { return tag_; }
-    void SetTag(std::string t) { tag_ = std::move(t); }
+    const std::string& name() const { return name_.str(); }
+    void SetName(SharedString n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_.str(); }
+    void SetTag(SharedString t) { tag_ = std::move(t); }
     bool CompareTag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
     void SetLayer(int l) { layer_ = l; }
@@ -35,15 +38,17 @@ class Object final : public Handled {
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
     Object* parent() const { return parent_; }
-    const std::vector<Object*>& children() const { return children_; }
+    const CompactList<Object*>& children() const { return children_; }
     void SetParent(Object* parent, bool worldPositionStays = true);
 
     // Prototypes are the loaded templates: kept out of the scene, never started or updated.
     bool isPrototype() const { return prototype_; }
     // The resource path of the template this object is the root of (a copy keeps it); empty
     // for objects not made from a template.
-    const std::string& templatePath() const { return templatePath_; }
-    void SetTemplatePath(std::string path) { templatePath_ = std::move(path); }
+    const std::string& templatePath() const { return templatePath_.str(); }
+    void SetTemplatePath(SharedString path) { templatePath_ = std::move(path); }
+    // Name, tag, layer and template path of `src` (a copy shares their texts).
+    void CopyIdentity(const Object& src);
     bool isDestroyed() const { return destroyQueued_; }
 
     template <class T>
@@ -59,7 +64,7 @@ class Object final : public Handled {
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
     template <class T>
     T* GetComponentInParent() const;
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const CompactList<std::unique_ptr<Component>>& components() const { return components_; }
     // Adds a component; `awaken` false leaves it asleep until World::Awaken (template loading).
     Component* Attach(std::unique_ptr<Component> c, bool awaken);
 
@@ -72,25 +77,41 @@ class Object final : public Handled {
     friend class World;
     friend class Transform;
     friend class Resources;
-    Object(std::string name, bool prototype);
+    Object(SharedString name, bool prototype);
     void RefreshActiveInHierarchy(bool parentActive);
     template <class T, class F>
     void ForEachInChildren(bool includeInactive, F&& f) const;
 
-    std::string name_;
-    std::string tag_ = "Untagged";
-    std::string templatePath_;
+    // Laid out small: a battle holds tens of thousands of objects.
     int layer_ = 0;
+    SharedString name_;
+    SharedString tag_;
+    SharedString templatePath_;
+    Transform transform_;
+    uint32_t worldIndex_ = 0;  // place in the world's object list
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool prototype_ = false;
     bool destroyQueued_ = false;
     bool dontDestroyOnLoad_ = false;
-    Transform transform_{*this};
     Object* parent_ = nullptr;
-    std::vector<Object*> children_;
-    std::vector<std::unique_ptr<Component>> components_;
-    size_t worldIndex_ = 0;  // place in the world's object list
+    CompactList<Object*> children_;
+    CompactList<std::unique_ptr<Component>> components_;
+
+    static constexpr size_t TransformOffset();
 };
+
+// Object has virtual functions, so it is not standard-layout, for which offsetof is only
+// conditionally supported; g++ and clang give the member's place as for any other class.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(alignof(Object) <= kHandledAlignment);
+constexpr size_t Object::TransformOffset() { return offsetof(Object, transform_); }
+#pragma GCC diagnostic pop
+
+inline Object& Transform::gameObject() const {
+    auto* self = const_cast<char*>(reinterpret_cast<const char*>(this));
+    return *reinterpret_cast<Object*>(self - Object::TransformOffset());
+}
 
 }  // namespace sf

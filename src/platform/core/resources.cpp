@@ -187,10 +187,8 @@ void ApplyFields(const PendingFields& p, FieldContext& ctx) {
 
 Object* CloneTree(Object* src, Object* parent, bool prototype, CopyContext& ctx,
                   std::vector<std::pair<Component*, Component*>>& comps) {
-    Object* o = World::NewObject(src->name(), prototype);
-    o->SetTag(src->tag());
-    o->SetLayer(src->layer());
-    o->SetTemplatePath(src->templatePath());
+    Object* o = World::NewObject({}, prototype);
+    o->CopyIdentity(*src);
     o->SetActive(src->activeSelf());
     auto& t = o->transform();
     t.SetLocalPosition(src->transform().localPosition());

@@ -54,7 +54,7 @@ glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
 }
 
 Transform* Transform::parent() const {
-    return owner_.parent_ ? &owner_.parent_->transform_ : nullptr;
+    return gameObject().parent_ ? &gameObject().parent_->transform_ : nullptr;
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
@@ -130,19 +130,19 @@ void Transform::RotateAround(const glm::vec3& point, const glm::vec3& axis, floa
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
-    Object* np = newParent ? &newParent->owner_ : nullptr;
-    if (np == owner_.parent_) return;
+    Object* np = newParent ? &newParent->gameObject() : nullptr;
+    if (np == gameObject().parent_) return;
     for (Object* p = np; p; p = p->parent_)
-        if (p == &owner_) return;  // never parent an object under itself
+        if (p == &gameObject()) return;  // never parent an object under itself
     const glm::vec3 pos = position();
     const glm::quat rot = rotation();
     const glm::vec3 scl = lossyScale();
-    if (Object* old = owner_.parent_) {
+    if (Object* old = gameObject().parent_) {
         auto& sib = old->children_;
-        sib.erase(std::remove(sib.begin(), sib.end(), &owner_), sib.end());
+        sib.erase(std::remove(sib.begin(), sib.end(), &gameObject()), sib.end());
     }
-    owner_.parent_ = np;
-    if (np) np->children_.push_back(&owner_);
+    gameObject().parent_ = np;
+    if (np) np->children_.push_back(&gameObject());
     Moved();
     if (worldPositionStays) {
         SetPosition(pos);
@@ -150,20 +150,20 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         const glm::vec3 ps = np ? np->transform_.lossyScale() : glm::vec3(1.0f);
         localScale_ = scl / ps;
     }
-    const bool wasActive = owner_.activeInHierarchy_;
-    owner_.RefreshActiveInHierarchy(np ? np->activeInHierarchy_ : true);
-    if (owner_.prototype_ || owner_.destroyQueued_) return;
-    if (wasActive && !owner_.activeInHierarchy_) World::Deactivated(owner_);
-    if (!wasActive && owner_.activeInHierarchy_) World::Awaken(owner_);
+    const bool wasActive = gameObject().activeInHierarchy_;
+    gameObject().RefreshActiveInHierarchy(np ? np->activeInHierarchy_ : true);
+    if (gameObject().prototype_ || gameObject().destroyQueued_) return;
+    if (wasActive && !gameObject().activeInHierarchy_) World::Deactivated(gameObject());
+    if (!wasActive && gameObject().activeInHierarchy_) World::Awaken(gameObject());
 }
 
 int Transform::childCount() const {
-    return static_cast<int>(owner_.children_.size());
+    return static_cast<int>(gameObject().children_.size());
 }
 
 Transform* Transform::GetChild(int index) const {
     if (index < 0 || index >= childCount()) return nullptr;
-    return &owner_.children_[index]->transform_;
+    return &gameObject().children_[index]->transform_;
 }
 
 Transform* Transform::Find(std::string_view path) const {
@@ -172,7 +172,7 @@ Transform* Transform::Find(std::string_view path) const {
         const size_t slash = path.find('/');
         const std::string_view part = path.substr(0, slash);
         const Transform* next = nullptr;
-        for (Object* c : cur->owner_.children_)
+        for (Object* c : cur->gameObject().children_)
             if (c->name_ == part) {
                 next = &c->transform_;
                 break;
@@ -185,8 +185,8 @@ Transform* Transform::Find(std::string_view path) const {
 }
 
 bool Transform::IsChildOf(const Transform& other) const {
-    for (const Object* o = &owner_; o; o = o->parent_)
-        if (o == &other.owner_) return true;
+    for (const Object* o = &gameObject(); o; o = o->parent_)
+        if (o == &other.gameObject()) return true;
     return false;
 }
 

@@ -21,9 +21,12 @@ glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up = {0, 1, 0}
 
 class Transform {
   public:
-    explicit Transform(Object& owner) : owner_(owner) {}
+    Transform() = default;
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
 
-    Object& gameObject() const { return owner_; }
+    // The object this transform is part of (defined in object.h).
+    Object& gameObject() const;
 
     glm::vec3 localPosition() const { return localPosition_; }
     void SetLocalPosition(const glm::vec3& p) {
@@ -85,7 +88,8 @@ class Transform {
     }
     static inline uint64_t watchedMoves_ = 0;
 
-    Object& owner_;
+    // Every transform is a member of its object, so the object is found from the transform's
+    // own address rather than stored: a battle holds tens of thousands of transforms.
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1, 0, 0, 0};
     glm::vec3 localScale_{1.0f};

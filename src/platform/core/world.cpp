@@ -67,10 +67,10 @@ void ForTree(Object& o, F&& f) {
 
 }  // namespace
 
-Object* World::NewObject(std::string name, bool prototype) {
+Object* World::NewObject(SharedString name, bool prototype) {
     auto obj = std::unique_ptr<Object>(new Object(std::move(name), prototype));
     Object* raw = obj.get();
-    raw->worldIndex_ = S().objects.size();
+    raw->worldIndex_ = static_cast<uint32_t>(S().objects.size());
     S().objects.push_back(std::move(obj));
     return raw;
 }
@@ -415,7 +415,7 @@ void World::CloseGaps() {
     size_t to = 0;
     for (auto& o : s.objects)
         if (o) {
-            o->worldIndex_ = to;
+            o->worldIndex_ = static_cast<uint32_t>(to);
             s.objects[to++] = std::move(o);
         }
     s.objects.resize(to);

@@ -61,7 +61,7 @@ class World {
     static void Reset();
 
     // Engine internals, for template loading: a bare object, and waking a finished tree.
-    static Object* NewObject(std::string name, bool prototype);
+    static Object* NewObject(SharedString name, bool prototype);
     static void Awaken(Object& root);  // Awake/OnEnable of a fresh or newly active tree
 
   private:

@@ -4,17 +4,19 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/core/shared_string.h"
 #include "platform/core/enum_limits.h"
 
 namespace sf {
 
+// Shared texts: a battle has thousands of renderers with a handful of materials.
 struct Material {
-    std::string name;
+    SharedString name;
     Color color{1, 1, 1, 1};
     Color tintColor{1, 1, 1, 1};  // the "_TintColor" property of tinting shaders
     // A picture path ("Sprites/Ground") repeated every `textureTile` world units over a flat
     // shape's top and multiplied by `color`; empty for none.
-    std::string texture;
+    SharedString texture;
     float textureTile = 8.0f;
     template <class R>
     void Describe(R& r) {
