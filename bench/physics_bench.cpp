@@ -144,5 +144,40 @@ void BM_TriggerContactsCrowd(benchmark::State& state) {
 }
 BENCHMARK(BM_TriggerContactsCrowd)->Arg(1000)->Arg(8000)->Unit(benchmark::kMicrosecond);
 
+// A campaign battle's size: 40 units and a few arrows over them, all of it in the cache.
+void BM_TriggerContactsSkirmish(benchmark::State& state) {
+    World::Reset();
+    std::mt19937 rng(4);
+    std::uniform_real_distribution<float> pos(-15.0f, 15.0f), speed(-10.0f, 10.0f);
+    for (int i = 0; i < 40; ++i) {
+        Object* o = Object::Create("unit");
+        o->transform().SetPosition({pos(rng), 0, pos(rng)});
+        o->transform().SetLocalScale(glm::vec3(2.0f));
+        auto* c = o->AddComponent<CapsuleCollider>();
+        c->radius = 0.35f;
+        c->center = {0, 1, 0};
+    }
+    std::vector<Rigidbody*> arrows;
+    for (int i = 0; i < 10; ++i) {
+        Object* o = Object::Create("arrow");
+        o->transform().SetPosition({pos(rng), 1.5f, pos(rng)});
+        auto* c = o->AddComponent<SphereCollider>();
+        c->isTrigger = true;
+        c->radius = 0.15f;
+        auto* rb = o->AddComponent<Rigidbody>();
+        rb->useGravity = false;
+        rb->velocity = {speed(rng), 0, speed(rng)};
+        arrows.push_back(rb);
+    }
+    int steps = 0;
+    for (auto _ : state) {
+        Physics::Simulate(0.02f);
+        if (++steps % 100 == 0)
+            for (Rigidbody* rb : arrows) rb->velocity = -rb->velocity;
+    }
+    World::Reset();
+}
+BENCHMARK(BM_TriggerContactsSkirmish)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace sf

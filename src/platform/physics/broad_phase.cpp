@@ -1,6 +1,7 @@
 #include "platform/physics/broad_phase.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace sf {
 namespace {
@@ -62,7 +63,8 @@ void MoverGrid::Build(const std::vector<Aabb>& boxes, size_t lookups) {
         nz_ = static_cast<int>(span(lowZ, highZ, cell)) + 1;
         cellStart_.assign(static_cast<size_t>(nx_) * nz_ + 1, 0);
         auto place = [&](float v, float low, int count) {
-            const float f = std::floor((v - low) * perCell_);
+            // Not below 0 (v >= low), so truncation is the floor.
+            const float f = (v - low) * perCell_;
             return static_cast<int>(std::clamp(f, 0.0f, static_cast<float>(count - 1)));
         };
         for (int i = 0; i < n; ++i) {

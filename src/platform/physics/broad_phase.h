@@ -6,7 +6,6 @@
 // Cells are square in x and z (the ground plane). Each mover sits in the cell of its low corner
 // and is at most half a cell wide, so a query looks one cell further down on each axis; movers
 // wider than that, or with bounds that are not finite, are offered to every query.
-#include <cmath>
 #include <vector>
 
 #include "platform/physics/shapes.h"
@@ -37,12 +36,13 @@ void MoverGrid::Query(const Aabb& box, Visit&& visit) const {
     for (int i : loose_) visit(i);
     if (nx_ == 0) return;
     // A mover overlapping the box starts no lower than box.min - cell on each axis. Rounding is
-    // monotonic, so these cell bounds hold in float arithmetic too. Bounds that are not a number
-    // fail both early-outs and make the query take the whole grid; the box test sorts it out.
-    const float x0 = std::floor((box.min.x - cell_ - originX_) * perCell_);
-    const float x1 = std::floor((box.max.x - originX_) * perCell_);
-    const float z0 = std::floor((box.min.z - cell_ - originZ_) * perCell_);
-    const float z1 = std::floor((box.max.z - originZ_) * perCell_);
+    // monotonic, so these cell bounds hold in float arithmetic too; past the early outs,
+    // truncation is the floor wherever it decides anything. Bounds that are not a number fail
+    // every test and make the query take the whole grid; the box test sorts it out.
+    const float x0 = (box.min.x - cell_ - originX_) * perCell_;
+    const float x1 = (box.max.x - originX_) * perCell_;
+    const float z0 = (box.min.z - cell_ - originZ_) * perCell_;
+    const float z1 = (box.max.z - originZ_) * perCell_;
     if (x1 < 0.0f || z1 < 0.0f || x0 >= static_cast<float>(nx_) || z0 >= static_cast<float>(nz_))
         return;
     const int ix0 = x0 > 0.0f ? static_cast<int>(x0) : 0;

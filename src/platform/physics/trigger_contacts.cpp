@@ -107,29 +107,31 @@ void TriggerContacts::FindPairs() {
     const int nm = static_cast<int>(movers_.size());
     for (int i = 0; i < nm; ++i) {
         const Mover& a = movers_[i];
-        grid_.Query(moverBoxes_[i], [&](int j) {
-            // Each pair once, from its lower index.
-            if (!((j > i) & BoxesMeet(moverBoxes_[i], moverBoxes_[j]))) return;
-            const Mover& b = movers_[j];
-            if (!a.trigger && !b.trigger) return;
-            if (a.body == b.body) return;  // parts of one body
-            if (Overlap(a.shape, b.shape)) Add(a.collider, b.collider);
-        });
+        grid_.Query(
+            moverBoxes_[i], [&](int j) __attribute__((always_inline)) {
+                // Each pair once, from its lower index.
+                if (!((j > i) & BoxesMeet(moverBoxes_[i], moverBoxes_[j]))) return;
+                const Mover& b = movers_[j];
+                if (!a.trigger && !b.trigger) return;
+                if (a.body == b.body) return;  // parts of one body
+                if (Overlap(a.shape, b.shape)) Add(a.collider, b.collider);
+            });
     }
     for (const Still& s : stills_) {
         // A solid collider without a body reports only with a moving trigger.
         if (!s.trigger && triggerMovers_ == 0) continue;
         std::optional<WorldShape> shape;  // made at the first mover that comes near
-        grid_.Query(s.box, [&](int j) {
-            if (!BoxesMeet(s.box, moverBoxes_[j])) return;
-            const Mover& m = movers_[j];
-            if (!s.trigger && !m.trigger) return;
-            if (!shape) shape = s.collider->worldShape();
-            // The exact tests round differently either way round: keep the list's order.
-            const bool still1st = s.order < m.order;
-            if (Overlap(still1st ? *shape : m.shape, still1st ? m.shape : *shape))
-                Add(s.collider, m.collider);
-        });
+        grid_.Query(
+            s.box, [&](int j) __attribute__((always_inline)) {
+                if (!BoxesMeet(s.box, moverBoxes_[j])) return;
+                const Mover& m = movers_[j];
+                if (!s.trigger && !m.trigger) return;
+                if (!shape) shape = s.collider->worldShape();
+                // The exact tests round differently either way round: keep the list's order.
+                const bool still1st = s.order < m.order;
+                if (Overlap(still1st ? *shape : m.shape, still1st ? m.shape : *shape))
+                    Add(s.collider, m.collider);
+            });
     }
 }
 
