@@ -65,7 +65,10 @@ void PhysicsSystem::Remove(Rigidbody& b) {
 void PhysicsSystem::Step(float dt) {
     for (Rigidbody* b : bodies_)
         if (!b->gameObject().isDestroyed()) b->Integrate(dt);
-    contacts_.Step(colliders_);
+    // Without a body nothing can report: the colliders need not even be looked at (pairs still
+    // in contact end).
+    static const std::vector<Collider*> kNone;
+    contacts_.Step(bodies_.empty() ? kNone : colliders_);
 }
 
 }  // namespace sf
