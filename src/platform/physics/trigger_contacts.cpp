@@ -83,11 +83,13 @@ void TriggerContacts::Collect(const std::vector<Collider*>& colliders) {
     triggerMovers_ = 0;
     // The colliders lie all over memory and each costs a few cache misses, which one at a time
     // would be most of this step: ask for the ones a few places ahead while working on this one.
+    // A small scene stays in the cache, and asking would only cost.
     constexpr size_t kAhead = 8;
     const size_t n = colliders.size();
+    const size_t fetched = n >= 256 ? n : 0;
     for (size_t i = 0; i < n; ++i) {
-        if (i + 2 * kAhead < n) Prefetch(colliders[i + 2 * kAhead], kColliderBytes);
-        if (i + kAhead < n) Prefetch(&colliders[i + kAhead]->gameObject(), sizeof(Object));
+        if (i + 2 * kAhead < fetched) Prefetch(colliders[i + 2 * kAhead], kColliderBytes);
+        if (i + kAhead < fetched) Prefetch(&colliders[i + kAhead]->gameObject(), sizeof(Object));
         Collider* c = colliders[i];
         if (c->gameObject().isDestroyed()) continue;
         const bool trigger = c->isTrigger;
