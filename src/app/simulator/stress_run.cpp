@@ -36,9 +36,10 @@ int RunStress(int n, uint64_t seed) {
     getrusage(RUSAGE_SELF, &usage);
     std::printf(
         "{\"units\":%d,\"game_seconds\":60,\"wall_seconds\":%.3f,\"realtime_factor\":%.2f,"
-        "\"us_per_unit_frame\":%.3f,\"units_left\":%zu,\"peak_memory_mb\":%.1f}\n",
+        "\"us_per_unit_frame\":%.3f,\"units_left\":%zu,\"peak_memory_mb\":%.1f,"
+        "\"peak_kb_per_unit\":%.2f}\n",
         2 * n, wall, 60.0 / wall, wall * 1e6 / unitFrames, LiveStressUnits(),
-        usage.ru_maxrss / 1024.0);
+        usage.ru_maxrss / 1024.0, static_cast<double>(usage.ru_maxrss) / (2.0 * n));
     EndSession();
     return 0;
 }

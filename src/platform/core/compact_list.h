@@ -2,11 +2,14 @@
 // A growable array that takes one pointer in its owner: size and capacity live in front of the
 // elements, and an empty list holds no memory. Objects keep their children and components in
 // these; most objects have none or one, and there are tens of thousands of them in a battle.
+// The blocks come from the cell pools.
 #include <cstddef>
 #include <cstdint>
 #include <new>
 #include <stdexcept>
 #include <utility>
+
+#include "platform/core/cell_pool.h"
 
 namespace sf {
 
@@ -77,14 +80,14 @@ class CompactList {
         uint32_t size;
         uint32_t capacity;
     };
-    static_assert(alignof(T) <= alignof(Block) * 2);
+    static_assert(alignof(T) <= kCellAlignment);
     static constexpr size_t kHead = sizeof(Block) < alignof(T) ? alignof(T) : sizeof(Block);
 
     T* data() const {
         return block_ ? reinterpret_cast<T*>(reinterpret_cast<char*>(block_) + kHead) : nullptr;
     }
     void Grow(uint32_t capacity) {
-        auto* grown = static_cast<Block*>(::operator new(kHead + sizeof(T) * capacity));
+        auto* grown = static_cast<Block*>(CellAllocate(Bytes(capacity)));
         grown->capacity = capacity;
         grown->size = static_cast<uint32_t>(size());
         T* to = reinterpret_cast<T*>(reinterpret_cast<char*>(grown) + kHead);
@@ -95,7 +98,10 @@ class CompactList {
         Free(block_);
         block_ = grown;
     }
-    static void Free(Block* b) { ::operator delete(b); }
+    static size_t Bytes(uint32_t capacity) { return kHead + sizeof(T) * capacity; }
+    static void Free(Block* b) {
+        if (b) CellFree(b, Bytes(b->capacity));
+    }
 
     Block* block_ = nullptr;
 };

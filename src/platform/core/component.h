@@ -105,18 +105,20 @@ class Component : public Handled {
   private:
     friend class Object;
     friend class World;
-    Object* object_ = nullptr;
+    // Ordered so the flags fill the spare bytes after the handle slot: a battle holds a
+    // hundred thousand components.
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not
+    Object* object_ = nullptr;
+    uint64_t startTicket_ = 0;  // registration order, for the start step
+    // Places in the world's step lists; -1 when not in one.
+    int32_t updateIndex_ = -1, lateUpdateIndex_ = -1, guiIndex_ = -1;
     bool destroyQueued_ = false;
     bool inUpdateList_ = false;
     bool inAwake_ = false;
     bool startDormant_ = false;  // not started, and waits for being enabled
-    uint64_t startTicket_ = 0;   // registration order, for the start step
-    // Places in the world's step lists; -1 when not in one.
-    int32_t updateIndex_ = -1, lateUpdateIndex_ = -1, guiIndex_ = -1;
 };
 
 // The first live component of `target` whose class lists `method`, and that method; nullptr
@@ -126,7 +128,7 @@ const MethodInfo* FindMethodOn(const Object& target, std::string_view method,
 
 template <class T>
 const ClassInfo& BuildClassInfo(const char* name) {
-    static_assert(alignof(T) <= kHandledAlignment, "components come from 8-byte aligned pools");
+    static_assert(alignof(T) <= kCellAlignment, "components come from 8-byte aligned pools");
     static ClassInfo info;
     info.name = name;
     info.create = [] {

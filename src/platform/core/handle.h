@@ -7,6 +7,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/cell_pool.h"
+
 namespace sf {
 
 class Handled;
@@ -27,16 +29,13 @@ class HandleTable {
     static inline std::vector<uint32_t> free_;
 };
 
-// Objects and components are many and small, so they come from size-class pools
-// (handled_pool.cpp) rather than one heap block each; cells are aligned to this, which every
-// such class must fit (checked where component classes are registered).
-inline constexpr size_t kHandledAlignment = 8;
-
-// Base of everything a Ref can point at.
+// Base of everything a Ref can point at. Objects and components are many and small, so they
+// come from the cell pools (cell_pool.h), whose alignment every such class must fit (checked
+// where component classes are registered).
 class Handled {
   public:
-    static void* operator new(size_t size);
-    static void operator delete(void* p, size_t size);
+    static void* operator new(size_t size) { return CellAllocate(size); }
+    static void operator delete(void* p, size_t size) { CellFree(p, size); }
     Handled() : slot_(HandleTable::Allocate(this)) {}
     virtual ~Handled() { HandleTable::Release(slot_); }
     Handled(const Handled&) = delete;

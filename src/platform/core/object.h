@@ -105,7 +105,7 @@ class Object final : public Handled {
 // conditionally supported; g++ and clang give the member's place as for any other class.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
-static_assert(alignof(Object) <= kHandledAlignment);
+static_assert(alignof(Object) <= kCellAlignment);
 constexpr size_t Object::TransformOffset() { return offsetof(Object, transform_); }
 #pragma GCC diagnostic pop
 

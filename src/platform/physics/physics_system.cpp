@@ -40,13 +40,11 @@ void PhysicsSystem::Add(Rigidbody& b) {
     World::AddSystem(this);
     if (b.registryIndex_ >= 0) return;
     const uint32_t slot = b.gameObject().HandleSlot();
-    if (slot >= bodyBySlot_.size()) bodyBySlot_.resize(slot + 1, nullptr);
-    if (bodyBySlot_[slot]) {
+    if (!bodyBySlot_.emplace(slot, &b).second) {
         Log::Warning("Object '" + b.gameObject().name() +
                      "' has two Rigidbody components; the second one is ignored");
         return;
     }
-    bodyBySlot_[slot] = &b;
     if (slot / 64 >= hasBody_.size()) hasBody_.resize(slot / 64 + 1, 0);
     hasBody_[slot / 64] |= uint64_t{1} << (slot % 64);
     Insert(bodies_, b, b.registryIndex_);
@@ -55,8 +53,8 @@ void PhysicsSystem::Add(Rigidbody& b) {
 void PhysicsSystem::Remove(Rigidbody& b) {
     if (b.registryIndex_ < 0) return;
     const uint32_t slot = b.gameObject().HandleSlot();
-    if (slot < bodyBySlot_.size() && bodyBySlot_[slot] == &b) {
-        bodyBySlot_[slot] = nullptr;
+    if (auto it = bodyBySlot_.find(slot); it != bodyBySlot_.end() && it->second == &b) {
+        bodyBySlot_.erase(it);
         hasBody_[slot / 64] &= ~(uint64_t{1} << (slot % 64));
     }
     Erase(bodies_, b.registryIndex_);

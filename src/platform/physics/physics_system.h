@@ -2,6 +2,7 @@
 // The physics module's engine system: the enabled bodies and colliders, and the fixed step
 // that moves the bodies and reports trigger contacts. Internal to the module.
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/world.h"
@@ -26,7 +27,7 @@ class PhysicsSystem final : public EngineSystem {
         const uint32_t slot = o.HandleSlot();
         if (slot / 64 >= hasBody_.size() || !(hasBody_[slot / 64] >> (slot % 64) & 1u))
             return nullptr;
-        return bodyBySlot_[slot];
+        return bodyBySlot_.find(slot)->second;
     }
     const std::vector<Collider*>& colliders() const { return colliders_; }
     const TriggerContacts& contacts() const { return contacts_; }
@@ -43,8 +44,9 @@ class PhysicsSystem final : public EngineSystem {
 
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
-    std::vector<Rigidbody*> bodyBySlot_;  // by the object's handle slot
-    std::vector<uint64_t> hasBody_;       // bit per slot: bodyBySlot_ holds a body there
+    // By the object's handle slot: the few objects with a body, not a place for every slot.
+    std::unordered_map<uint32_t, Rigidbody*> bodyBySlot_;
+    std::vector<uint64_t> hasBody_;  // bit per slot: bodyBySlot_ holds a body there
     TriggerContacts contacts_;
 };
 

@@ -35,10 +35,10 @@ class MeshRenderer : public Component {
     SF_COMPONENT(MeshRenderer)
   public:
     MeshShape mesh = MeshShape::Box;
-    Material material;
     glm::vec3 center{0.0f};  // offset of the shape in the object's space
     glm::vec3 size{1.0f};    // shape extents before the object's scale
     bool castShadows = true;
+    Material material;
 
     template <class R>
     void Describe(R& r) {

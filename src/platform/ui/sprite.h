@@ -69,12 +69,12 @@ class SpriteRef {
     const Sprite* operator->() const { return sprite_.get(); }
     const SpritePtr& shared() const { return sprite_; }
     explicit operator bool() const { return sprite_ != nullptr; }
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return path_.str(); }
     bool empty() const { return path_.empty() && !sprite_; }
     bool operator==(const SpriteRef& o) const { return path_ == o.path_ && sprite_ == o.sprite_; }
 
   private:
-    std::string path_;
+    SharedString path_;  // shared: every copy of a widget template holds the same paths
     SpritePtr sprite_;
 };
 
