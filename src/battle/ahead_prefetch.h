@@ -13,7 +13,7 @@ namespace sf {
 
 class AheadPrefetch {
   public:
-    static constexpr size_t kAddresses = 5;
+    static constexpr size_t kAddresses = 8;
     using Addresses = std::array<const void*, kAddresses>;
 
     // The next turn of this frame (`frame` tells frames apart): asks for what the turn a few

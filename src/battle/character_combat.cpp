@@ -43,13 +43,17 @@ float Character::DamageMultiplier(UnitTypes attacker, UnitTypes target) {
 
 void Character::ActionAttack() {
     {
-        // What this turn reads far from the unit: its own fields, its bar holder's handle, and
-        // the holder's active flag and the transform after it.
+        // What this turn reads far from the unit: its own fields, its bar holder's handle, the
+        // holder's active flag and the transform after it, and the first animator (and its
+        // handle) and the dust's handle, read at the end of the turn.
         static AheadPrefetch ahead;
         const Object* h = health.get();
         const char* t = h ? reinterpret_cast<const char*>(&h->transform()) : nullptr;
-        ahead.Turn(Time::frameCount, {this, &_aiTimer, &HandleTable::At(health.slot()),
-                                      t ? t - 8 : nullptr, t ? t + 48 : nullptr});
+        const Ref<Animator>* first = animators.empty() ? nullptr : &animators.front();
+        ahead.Turn(Time::frameCount,
+                   {this, &_aiTimer, &HandleTable::At(health.slot()), t ? t - 8 : nullptr,
+                    t ? t + 48 : nullptr, first ? &HandleTable::At(first->slot()) : nullptr,
+                    first ? first->get() : nullptr, &HandleTable::At(dustEffect.slot())});
     }
     _aiTimer += Time::deltaTime;
     FaceAwayFromCamera();
