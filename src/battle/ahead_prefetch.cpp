@@ -2,17 +2,17 @@
 
 namespace sf {
 
-void AheadPrefetch::Turn(int64_t frame, const Addresses& reads) {
+void AheadPrefetch::Turn(int64_t frame, const Reads& reads) {
     if (frame != frame_) {
         frame_ = frame;
-        last_.swap(now_);
-        now_.clear();
         turn_ = 0;
     }
-    if (turn_ + kAhead < last_.size())
-        for (const void* a : last_[turn_ + kAhead])
-            if (a) __builtin_prefetch(a);
-    now_.push_back(reads);
+    if (turn_ + kAhead < reads_.size())
+        for (const Range& r : reads_[turn_ + kAhead]) r.Prefetch();
+    if (turn_ < reads_.size())
+        reads_[turn_] = reads;
+    else
+        reads_.push_back(reads);
     ++turn_;
 }
 

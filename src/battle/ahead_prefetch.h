@@ -1,8 +1,8 @@
 #pragma once
 // Units take their turns in the same order frame after frame, and most of a big battle's
-// frame waits on memory: each unit's bar holder and handle lie far from the unit. A unit
-// records the addresses it is about to read; the unit a few turns earlier in the next frame
-// asks for them ahead, so they are in cache when their turn comes. Only a hint: the results
+// frame waits on memory: each unit's components, handles and target lie far from the unit.
+// A unit records the memory it is about to read; the unit a few turns earlier in the next
+// frame asks for it ahead, so it is in cache when its turn comes. Only a hint: the results
 // never depend on it, and a recorded address that went stale meanwhile is harmless to ask for.
 #include <array>
 #include <cstddef>
@@ -13,18 +13,43 @@ namespace sf {
 
 class AheadPrefetch {
   public:
-    static constexpr size_t kAddresses = 8;
-    using Addresses = std::array<const void*, kAddresses>;
+    // Whole cache lines from `at` on, packed into one word: the first line's address, with the
+    // number of lines in its low bits.
+    class Range {
+      public:
+        Range() = default;
+        Range(const void* at, size_t bytes) {
+            if (!at || bytes == 0) return;
+            const auto start = reinterpret_cast<uintptr_t>(at);
+            const uintptr_t first = start & ~(kLine - 1);
+            const uintptr_t lines = (start + bytes - first + kLine - 1) / kLine;
+            bits_ = first | (lines < kLine ? lines : kLine - 1);  // the count fits the low bits
+        }
+        // Inlined by force: to the compiler a prefetch has no effect, and a call that does
+        // nothing else would be dropped.
+        [[gnu::always_inline]] void Prefetch() const {
+            const uintptr_t first = bits_ & ~(kLine - 1);
+            const uintptr_t end = first + (bits_ & (kLine - 1)) * kLine;
+            for (uintptr_t line = first; line < end; line += kLine)
+                __builtin_prefetch(reinterpret_cast<const void*>(line));
+        }
+        static constexpr uintptr_t kLine = 64;
+
+      private:
+        uintptr_t bits_ = 0;
+    };
+    static constexpr size_t kRanges = 14;
+    using Reads = std::array<Range, kRanges>;
 
     // The next turn of this frame (`frame` tells frames apart): asks for what the turn a few
     // places later read last frame, and records `reads` for this turn.
-    void Turn(int64_t frame, const Addresses& reads);
+    void Turn(int64_t frame, const Reads& reads);
 
   private:
     static constexpr size_t kAhead = 4;
     int64_t frame_ = -1;
     size_t turn_ = 0;
-    std::vector<Addresses> last_, now_;
+    std::vector<Reads> reads_;  // this frame's up to the current turn, then last frame's
 };
 
 }  // namespace sf

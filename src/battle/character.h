@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "battle/ahead_prefetch.h"
 #include "battle/health_bar_turn.h"
 #include "model/game_event.h"
 #include "model/game_model.h"
@@ -160,6 +161,7 @@ class Character : public Component {
     void SetWorkingMiner(bool working);
     void ShowBucket(float percent);
     void DealDamage(Object& target);
+    AheadPrefetch::Reads AttackTurnReads() const;
     Animator* FirstAnimator() const;
     const UnitList& OpponentList() const;
 
@@ -180,6 +182,7 @@ class Character : public Component {
     // State at run time.
     std::vector<Subscription> subscriptions_;
     HealthBarTurn barTurn_;
+    Ref<Character> targetCharacter_;  // the Character of the last target damaged
 };
 
 }  // namespace sf

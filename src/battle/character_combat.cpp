@@ -41,20 +41,32 @@ float Character::DamageMultiplier(UnitTypes attacker, UnitTypes target) {
     return 1.0f;
 }
 
+// What an attack turn reads away from the unit's own fields, as it stands now: the handles
+// it follows and what they lead to.
+AheadPrefetch::Reads Character::AttackTurnReads() const {
+    using Range = AheadPrefetch::Range;
+    auto handle = [](const auto& ref) { return Range{&HandleTable::At(ref.slot()), 16}; };
+    auto whole = [](const auto* p) { return Range{p, p ? sizeof(*p) : 0}; };
+    const Character* tc = targetCharacter_.get();
+    return {whole(this),
+            whole(&gameObject()),
+            handle(health),
+            whole(health.get()),
+            Range{animators.data(), animators.empty() ? 0 : sizeof(Ref<Animator>)},
+            animators.empty() ? Range{} : handle(animators.front()),
+            whole(FirstAnimator()),
+            handle(dustEffect),
+            whole(dustEffect.get()),
+            handle(agent),
+            whole(agent.get()),
+            handle(currentTarget),
+            whole(currentTarget.get()),
+            Range{tc ? &tc->lives : nullptr, sizeof(float)}};
+}
+
 void Character::ActionAttack() {
-    {
-        // What this turn reads far from the unit: its own fields, its bar holder's handle, the
-        // holder's active flag and the transform after it, and the first animator (and its
-        // handle) and the dust's handle, read at the end of the turn.
-        static AheadPrefetch ahead;
-        const Object* h = health.get();
-        const char* t = h ? reinterpret_cast<const char*>(&h->transform()) : nullptr;
-        const Ref<Animator>* first = animators.empty() ? nullptr : &animators.front();
-        ahead.Turn(Time::frameCount,
-                   {this, &_aiTimer, &HandleTable::At(health.slot()), t ? t - 8 : nullptr,
-                    t ? t + 48 : nullptr, first ? &HandleTable::At(first->slot()) : nullptr,
-                    first ? first->get() : nullptr, &HandleTable::At(dustEffect.slot())});
-    }
+    static AheadPrefetch ahead;
+    ahead.Turn(Time::frameCount, AttackTurnReads());
     _aiTimer += Time::deltaTime;
     FaceAwayFromCamera();
     if (_aiTimer > _aiRefresh) {
@@ -89,7 +101,13 @@ void Character::ActionAttack() {
 }
 
 void Character::DealDamage(Object& target) {
-    Character* c = target.GetComponent<Character>();
+    // The target's first live Character stays the first while it lives: components are only
+    // ever added after it, and a destroyed one never comes back.
+    Character* c = targetCharacter_.get();
+    if (!c || &c->gameObject() != &target || c->isDestroyed()) {
+        c = target.GetComponent<Character>();
+        targetCharacter_ = c;
+    }
     if (!c) return;
     c->lives -= DamageMultiplier(UnitType, c->UnitType) * Time::deltaTime * damage;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/anim/animator.h"
+#include "platform/core/prefetch.h"
 #include "platform/core/time.h"
 
 namespace sf {
@@ -39,8 +40,17 @@ void AnimatorSystem::AfterUpdate() {
     if (dt > 0.0f) {
         stepping_ = true;
         const size_t n = list_.size();  // animators enabled during the step wait for the next
-        for (size_t i = 0; i < n; ++i)
+        for (size_t i = 0; i < n; ++i) {
+            if (i + kPrefetchAhead < n)
+                if (const Animator* a = list_[i + kPrefetchAhead]) {
+                    // Its start flag, and its state from the controller on.
+                    const char* end = reinterpret_cast<const char*>(a + 1);
+                    const char* state = reinterpret_cast<const char*>(&a->active_);
+                    __builtin_prefetch(a);
+                    PrefetchBytes(state, static_cast<size_t>(end - state));
+                }
             if (Animator* a = list_[i]; a && a->started()) a->Advance(dt);
+        }
         stepping_ = false;
     }
     if (!holes_) return;

@@ -6,6 +6,7 @@
 
 #include "platform/core/invoke.h"
 #include "platform/core/log.h"
+#include "platform/core/prefetch.h"
 #include "platform/core/routine.h"
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
@@ -182,6 +183,13 @@ void World::RunUpdates(bool late) {
     auto& list = late ? S().lateUpdates : S().updates;
     const size_t n = list.size();  // components created now wait for their Start
     for (size_t i = 0; i < n; ++i) {
+        // The component a few turns ahead, and the object of the one half as far (whose own
+        // memory was asked for before).
+        if (i + kPrefetchAhead < n)
+            if (const Component* a = list[i + kPrefetchAhead]) __builtin_prefetch(a);
+        if (i + kPrefetchAhead / 2 < n)
+            if (const Component* a = list[i + kPrefetchAhead / 2])
+                __builtin_prefetch(&a->object_->activeInHierarchy_);
         Component* c = list[i];
         if (!c || !c->started_ || !c->enabled_ || c->destroyQueued_ ||
             !c->object_->activeInHierarchy())

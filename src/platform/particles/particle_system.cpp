@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/core/prefetch.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 
@@ -19,6 +20,11 @@ namespace {
 constexpr double kForever = std::numeric_limits<double>::infinity();
 constexpr double kEndSlack = 1e-6;  // float frame times: an end on a frame boundary ends there
 
+}  // namespace
+
+// Advances every particle system once a frame, after the updates, in the order they awoke.
+// A system that goes leaves a gap, closed once gaps are half the list: a death costs no scan,
+// and the order stays.
 class ParticleStep final : public EngineSystem {
   public:
     static ParticleStep& Get() {
@@ -26,23 +32,47 @@ class ParticleStep final : public EngineSystem {
         return *step;
     }
     void Add(ParticleSystem* p) {
+        if (p->stepSlot_ >= 0) return;
         World::AddSystem(this);
+        p->stepSlot_ = static_cast<int32_t>(systems_.size());
         systems_.push_back(p);
     }
     void Remove(ParticleSystem* p) {
-        std::erase_if(systems_, [p](const Ref<ParticleSystem>& r) { return !r || r.Is(p); });
+        const int32_t slot = p->stepSlot_;
+        if (slot < 0) return;
+        p->stepSlot_ = -1;
+        systems_[static_cast<size_t>(slot)] = nullptr;
+        if (++gaps_ * 2 > systems_.size() && !stepping_) CloseGaps();
     }
     void AfterUpdate() override {
-        const auto systems = systems_;
-        for (const auto& r : systems)
-            if (ParticleSystem* p = r.get()) p->Advance();
+        stepping_ = true;
+        const size_t n = systems_.size();  // systems that wake during the step wait a frame
+        for (size_t i = 0; i < n; ++i) {
+            if (i + kPrefetchAhead < n)
+                if (const ParticleSystem* a = systems_[i + kPrefetchAhead])
+                    PrefetchBytes(a, sizeof(ParticleSystem));
+            if (ParticleSystem* p = systems_[i]) p->Advance();
+        }
+        stepping_ = false;
+        if (gaps_ * 2 > systems_.size()) CloseGaps();
     }
 
   private:
-    std::vector<Ref<ParticleSystem>> systems_;
-};
+    void CloseGaps() {
+        size_t kept = 0;
+        for (ParticleSystem* p : systems_)
+            if (p) {
+                p->stepSlot_ = static_cast<int32_t>(kept);
+                systems_[kept++] = p;
+            }
+        systems_.resize(kept);
+        gaps_ = 0;
+    }
 
-}  // namespace
+    std::vector<ParticleSystem*> systems_;
+    size_t gaps_ = 0;
+    bool stepping_ = false;
+};
 
 ParticleSystem::~ParticleSystem() {
     ParticleStep::Get().Remove(this);

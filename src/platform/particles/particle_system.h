@@ -83,6 +83,7 @@ class ParticleSystem : public Component {
     void Advance();
 
   private:
+    friend class ParticleStep;
     enum class State { Stopped, Playing, Paused };
     void PlayAll() { Play(true); }
     void StopAll() { Stop(true); }
@@ -99,6 +100,7 @@ class ParticleSystem : public Component {
     double clearedAt_ = -1e30;    // particles emitted before this clock time are gone
     double stoppedAt_ = 1e30;     // clock time emission was stopped
     int64_t startFrame_ = -1;
+    int32_t stepSlot_ = -1;  // place in the particle step's list; -1 when not in it
 };
 
 }  // namespace sf

@@ -1,4 +1,6 @@
 // Particle effects as clocks: duration, looping, delay, stopping, children, activation.
+#include <vector>
+
 #include "platform/particles/particle_system.h"
 #include "support/engine_fixture.h"
 
@@ -124,6 +126,24 @@ TEST_F(ParticleSystemTest, HidingStopsAndClearsShowingPlaysOnAwake) {
     dust->SetActive(false);
     dust->SetActive(true);
     EXPECT_FALSE(p->isPlaying());
+}
+
+// Effects going in numbers (most of a field's dust dies in one frame) and new ones coming
+// leave every other effect ticking once a frame, no more and no less.
+TEST_F(ParticleSystemTest, EffectsThatGoLeaveTheOthersTickingOncePerFrame) {
+    std::vector<ParticleSystem*> first;
+    for (int i = 0; i < 12; ++i) first.push_back(Make(100.0f, true));
+    Step(3);
+    for (int i = 0; i < 12; ++i)
+        if (i % 4 != 1) World::Destroy(&first[i]->gameObject());  // 9 of 12 go
+    Step();
+    std::vector<ParticleSystem*> later;
+    for (int i = 0; i < 3; ++i) later.push_back(Make(100.0f, true));
+    World::Destroy(&first[1]->gameObject());
+    Step(10);
+    const float ticked = 14 * kFrame;
+    for (int i : {5, 9}) EXPECT_NEAR(first[i]->time(), ticked, 1e-5f) << i;
+    for (ParticleSystem* p : later) EXPECT_NEAR(p->time(), 10 * kFrame, 1e-5f);
 }
 
 }  // namespace

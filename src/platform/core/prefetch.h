@@ -1,0 +1,22 @@
+#pragma once
+// Asking for memory ahead of its use. The per-frame loops of a big battle walk thousands of
+// components that lie all over the heap, and most of their time goes waiting on memory; a loop
+// asks for the component a few turns ahead, so it is in cache when its turn comes. Only a hint:
+// results never depend on it, and asking for any address is harmless. Inlined by force: to the
+// compiler a prefetch has no effect, and a call that does nothing else would be dropped.
+#include <cstddef>
+#include <cstdint>
+
+namespace sf {
+
+// How many turns ahead the frame's loops ask for a component's memory.
+inline constexpr size_t kPrefetchAhead = 8;
+
+// Asks for the cache lines of [p, p + bytes).
+[[gnu::always_inline]] inline void PrefetchBytes(const void* p, size_t bytes) {
+    const auto start = reinterpret_cast<uintptr_t>(p);
+    for (uintptr_t line = start & ~uintptr_t{63}; line < start + bytes; line += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
+}
+
+}  // namespace sf
