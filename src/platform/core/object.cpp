@@ -1,6 +1,7 @@
 #include "platform/core/object.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/core/component.h"
 #include "platform/core/world.h"
@@ -8,6 +9,12 @@
 namespace sf {
 
 namespace {
+// Template paths of the objects that have one (roots of copies); the rest carry none.
+std::unordered_map<const Object*, SharedString>& TemplatePaths() {
+    static auto* paths = new std::unordered_map<const Object*, SharedString>;  // outlives objects
+    return *paths;
+}
+
 const SharedString& Untagged() {
     static const SharedString* tag = new SharedString("Untagged");
     return *tag;
@@ -21,12 +28,29 @@ void Object::CopyIdentity(const Object& src) {
     name_ = src.name_;
     tag_ = src.tag_;
     layer_ = src.layer_;
-    templatePath_ = src.templatePath_;
+    if (src.hasTemplatePath_)
+        SetTemplatePath(TemplatePaths().at(&src));
+    else if (hasTemplatePath_)
+        SetTemplatePath({});
+}
+
+const std::string& Object::templatePath() const {
+    static const std::string none;
+    return hasTemplatePath_ ? TemplatePaths().at(this).str() : none;
+}
+
+void Object::SetTemplatePath(SharedString path) {
+    hasTemplatePath_ = !path.empty();
+    if (hasTemplatePath_)
+        TemplatePaths()[this] = std::move(path);
+    else
+        TemplatePaths().erase(this);
 }
 
 Object::~Object() {
     // Components go first: their destructors may still look at the object.
     components_.clear();
+    if (hasTemplatePath_) TemplatePaths().erase(this);
 }
 
 Object* Object::Create(std::string name, Object* parent) {

@@ -45,8 +45,8 @@ class Object final : public Handled {
     bool isPrototype() const { return prototype_; }
     // The resource path of the template this object is the root of (a copy keeps it); empty
     // for objects not made from a template.
-    const std::string& templatePath() const { return templatePath_.str(); }
-    void SetTemplatePath(SharedString path) { templatePath_ = std::move(path); }
+    const std::string& templatePath() const;
+    void SetTemplatePath(SharedString path);
     // Name, tag, layer and template path of `src` (a copy shares their texts).
     void CopyIdentity(const Object& src);
     bool isDestroyed() const { return destroyQueued_; }
@@ -86,7 +86,6 @@ class Object final : public Handled {
     int layer_ = 0;
     SharedString name_;
     SharedString tag_;
-    SharedString templatePath_;
     Transform transform_;
     uint32_t worldIndex_ = 0;  // place in the world's object list
     bool activeSelf_ = true;
@@ -94,6 +93,7 @@ class Object final : public Handled {
     bool prototype_ = false;
     bool destroyQueued_ = false;
     bool dontDestroyOnLoad_ = false;
+    bool hasTemplatePath_ = false;  // only template roots have one, kept beside the object
     Object* parent_ = nullptr;
     CompactList<Object*> children_;
     CompactList<std::unique_ptr<Component>> components_;
