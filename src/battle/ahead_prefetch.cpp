@@ -1,19 +1,25 @@
 #include "battle/ahead_prefetch.h"
 
+#include "platform/core/prefetch.h"
+
 namespace sf {
 
-void AheadPrefetch::Turn(int64_t frame, const Reads& reads) {
+bool AheadPrefetch::Start(int64_t frame) {
     if (frame != frame_) {
         frame_ = frame;
+        lastTurns_ = turn_;
         turn_ = 0;
     }
-    if (turn_ + kAhead < reads_.size())
-        for (const Range& r : reads_[turn_ + kAhead]) r.Prefetch();
-    if (turn_ < reads_.size())
-        reads_[turn_] = reads;
-    else
-        reads_.push_back(reads);
     ++turn_;
+    return lastTurns_ >= kPrefetchFrom;
+}
+
+void AheadPrefetch::Ask(const Reads& reads) {
+    const size_t turn = turn_ - 1;
+    if (turn + kAhead < reads_.size())
+        for (const Range& r : reads_[turn + kAhead]) r.Prefetch();
+    if (turn >= reads_.size()) reads_.resize(turn + 1);  // turns that did not ask leave none
+    reads_[turn] = reads;
 }
 
 }  // namespace sf

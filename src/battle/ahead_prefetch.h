@@ -41,14 +41,19 @@ class AheadPrefetch {
     static constexpr size_t kRanges = 14;
     using Reads = std::array<Range, kRanges>;
 
-    // The next turn of this frame (`frame` tells frames apart): asks for what the turn a few
-    // places later read last frame, and records `reads` for this turn.
-    void Turn(int64_t frame, const Reads& reads);
+    // Starts the next turn of this frame (`frame` tells frames apart); true when last frame
+    // had turns enough for asking ahead to pay (see kPrefetchFrom), and then the caller
+    // passes this turn's reads to Ask.
+    bool Start(int64_t frame);
+    // Asks for what the turn a few places later read last frame, and records `reads` for
+    // this turn.
+    void Ask(const Reads& reads);
 
   private:
     static constexpr size_t kAhead = 4;
     int64_t frame_ = -1;
-    size_t turn_ = 0;
+    size_t turn_ = 0;       // turns started this frame
+    size_t lastTurns_ = 0;  // turns of the frame before
     std::vector<Reads> reads_;  // this frame's up to the current turn, then last frame's
 };
 

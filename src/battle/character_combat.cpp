@@ -66,7 +66,7 @@ AheadPrefetch::Reads Character::AttackTurnReads() const {
 
 void Character::ActionAttack() {
     static AheadPrefetch ahead;
-    ahead.Turn(Time::frameCount, AttackTurnReads());
+    if (ahead.Start(Time::frameCount)) ahead.Ask(AttackTurnReads());
     _aiTimer += Time::deltaTime;
     FaceAwayFromCamera();
     if (_aiTimer > _aiRefresh) {

@@ -40,8 +40,9 @@ void AnimatorSystem::AfterUpdate() {
     if (dt > 0.0f) {
         stepping_ = true;
         const size_t n = list_.size();  // animators enabled during the step wait for the next
+        const bool ask = n >= kPrefetchFrom;
         for (size_t i = 0; i < n; ++i) {
-            if (i + kPrefetchAhead < n)
+            if (ask && i + kPrefetchAhead < n)
                 if (const Animator* a = list_[i + kPrefetchAhead]) {
                     // Its start flag, and its state from the controller on.
                     const char* end = reinterpret_cast<const char*>(a + 1);

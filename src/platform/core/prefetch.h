@@ -11,6 +11,10 @@ namespace sf {
 
 // How many turns ahead the frame's loops ask for a component's memory.
 inline constexpr size_t kPrefetchAhead = 8;
+// Loops shorter than this do not ask: their memory mostly stays in cache from frame to frame,
+// and the asking then costs more than it saves (measured: a 2,000-unit battle frame ran about
+// 10 % slower with it, an 8,000-unit one about 13 % faster).
+inline constexpr size_t kPrefetchFrom = 4096;
 
 // Asks for the cache lines of [p, p + bytes).
 [[gnu::always_inline]] inline void PrefetchBytes(const void* p, size_t bytes) {

@@ -182,12 +182,13 @@ void World::RunStarts() {
 void World::RunUpdates(bool late) {
     auto& list = late ? S().lateUpdates : S().updates;
     const size_t n = list.size();  // components created now wait for their Start
+    const bool ask = n >= kPrefetchFrom;
     for (size_t i = 0; i < n; ++i) {
         // The component a few turns ahead, and the object of the one half as far (whose own
         // memory was asked for before).
-        if (i + kPrefetchAhead < n)
+        if (ask && i + kPrefetchAhead < n)
             if (const Component* a = list[i + kPrefetchAhead]) __builtin_prefetch(a);
-        if (i + kPrefetchAhead / 2 < n)
+        if (ask && i + kPrefetchAhead / 2 < n)
             if (const Component* a = list[i + kPrefetchAhead / 2])
                 __builtin_prefetch(&a->object_->activeInHierarchy_);
         Component* c = list[i];

@@ -47,8 +47,9 @@ class ParticleStep final : public EngineSystem {
     void AfterUpdate() override {
         stepping_ = true;
         const size_t n = systems_.size();  // systems that wake during the step wait a frame
+        const bool ask = n >= kPrefetchFrom;
         for (size_t i = 0; i < n; ++i) {
-            if (i + kPrefetchAhead < n)
+            if (ask && i + kPrefetchAhead < n)
                 if (const ParticleSystem* a = systems_[i + kPrefetchAhead])
                     PrefetchBytes(a, sizeof(ParticleSystem));
             if (ParticleSystem* p = systems_[i]) p->Advance();
