@@ -6,7 +6,6 @@
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
-#include "platform/ui/image.h"
 #include "settings/settings.h"
 
 namespace sf {
@@ -42,11 +41,7 @@ bool Mobile::Covered() const {
 }
 
 bool* Mobile::Held(const std::string& direction) {
-    if (direction == "right") return &moveRight;
-    if (direction == "left") return &moveLeft;
-    if (direction == "up") return &moveUp;
-    if (direction == "down") return &moveDown;
-    return nullptr;
+    return TouchControls::HeldFlag(direction, moveRight, moveLeft, moveUp, moveDown);
 }
 
 void Mobile::moveCameraButtonDown(const std::string& direction) {
@@ -59,26 +54,20 @@ void Mobile::moveCameraButtonUp(const std::string& direction) {
 
 void Mobile::toggleDeployMode() {
     deployMode = !deployMode;
-    Object* button = Object::Find("Deploy units button");
-    Image* image = button ? button->GetComponent<Image>() : nullptr;
+    TouchControls::PaintDeployButton(deployMode);
     if (deployMode) {
-        if (image) image->color = {1, 0, 0, 1};
         if (CharacterManager::selectionMode)
             if (Object* manager = Object::Find("Manager"))
                 if (auto* producer = manager->GetComponent<CharacterManager>())
                     producer->selectCharacters();
-        camEnabled = false;
-    } else {
-        if (image) image->color = {1, 1, 1, 1};
-        camEnabled = true;
     }
+    camEnabled = !deployMode;
 }
 
 void Mobile::switchSelectionMode() {
     selectionModeMove = !selectionModeMove;
-    if (Object* b = switchSelectionModeButton.get())
-        if (auto* image = b->GetComponent<Image>())
-            image->sprite = selectionModeMove ? moveUnits : selectUnits;
+    TouchControls::ShowSelectionMode(switchSelectionModeButton, selectionModeMove, moveUnits,
+                                     selectUnits);
 }
 
 }  // namespace sf

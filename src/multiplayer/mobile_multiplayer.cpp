@@ -7,7 +7,6 @@
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
-#include "platform/ui/image.h"
 #include "settings/settings.h"
 
 namespace sf {
@@ -50,11 +49,7 @@ bool MobileMultiplayer::Covered() const {
 }
 
 bool* MobileMultiplayer::Held(const std::string& direction) {
-    if (direction == "right") return &moveRight;
-    if (direction == "left") return &moveLeft;
-    if (direction == "up") return &moveUp;
-    if (direction == "down") return &moveDown;
-    return nullptr;
+    return TouchControls::HeldFlag(direction, moveRight, moveLeft, moveUp, moveDown);
 }
 
 void MobileMultiplayer::moveCameraButtonDown(const std::string& direction) {
@@ -67,26 +62,20 @@ void MobileMultiplayer::moveCameraButtonUp(const std::string& direction) {
 
 void MobileMultiplayer::toggleDeployMode() {
     deployMode = !deployMode;
-    Object* button = Object::Find("Deploy units button");
-    Image* image = button ? button->GetComponent<Image>() : nullptr;
+    TouchControls::PaintDeployButton(deployMode);
     if (deployMode) {
-        if (image) image->color = {1, 0, 0, 1};
         if (CharacterManagerMultiplayer::selectionMode)
             if (Object* o = Object::Find("GameManagerMultiplayer"))
                 if (auto* army = o->GetComponent<CharacterManagerMultiplayer>())
                     army->selectCharacters();
-        camEnabled = false;
-    } else {
-        if (image) image->color = {1, 1, 1, 1};
-        camEnabled = true;
     }
+    camEnabled = !deployMode;
 }
 
 void MobileMultiplayer::switchSelectionMode() {
     selectionModeMove = !selectionModeMove;
-    if (Object* b = switchSelectionModeButton.get())
-        if (auto* image = b->GetComponent<Image>())
-            image->sprite = selectionModeMove ? moveUnits : selectUnits;
+    TouchControls::ShowSelectionMode(switchSelectionModeButton, selectionModeMove, moveUnits,
+                                     selectUnits);
 }
 
 }  // namespace sf
