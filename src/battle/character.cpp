@@ -2,6 +2,7 @@
 
 #include "battle/manager.h"
 #include "model/game_model.h"
+#include "platform/anim/animator_controller.h"
 #include "platform/core/resources.h"
 #include "platform/core/world.h"
 #include "platform/ui/slider.h"
@@ -17,6 +18,12 @@ constexpr float kStoppingDistanceFallback = 2.5f;
 constexpr float kAttackStoppingExtra = 2.0f;
 constexpr float kDeathEffectHeight = 4.0f;
 constexpr float kAttackStartDelay = 0.1f;
+
+// Looked up twice a frame for every unit: interned, so the animators find it by address.
+std::string_view AttackingParameter() {
+    static const std::string_view name = InternAnimatorName("Attacking");
+    return name;
+}
 }  // namespace
 
 void Character::Start() {
@@ -80,7 +87,7 @@ void Character::UpdateDust() {
     ParticleSystem* dust = dustEffect.get();
     Animator* first = FirstAnimator();
     if (!dust) return;
-    const bool attacking = first && first->GetBool("Attacking");
+    const bool attacking = first && first->GetBool(AttackingParameter());
     if (!attacking && !dust->isPlaying()) dust->Play();
     if (dust->isPlaying() && attacking) dust->Stop();
 }
@@ -147,7 +154,7 @@ void Character::PlayAnimation(std::string_view name) {
 
 void Character::SetIsAttacking(bool isAttacking) {
     for (auto& a : animators)
-        if (Animator* an = a.get()) an->SetBool("Attacking", isAttacking);
+        if (Animator* an = a.get()) an->SetBool(AttackingParameter(), isAttacking);
 }
 
 void Character::OnSwordAttackSound() {

@@ -1,25 +1,32 @@
 #include "model/game_event.h"
 
+#include <algorithm>
+
 namespace sf {
 
 GameEvent::Token GameEvent::Subscribe(Handler h) {
     const Token t = next_++;
+    if (!h) h = [] {};  // an empty handler does nothing when raised
     handlers_.push_back({t, std::move(h)});
+    ++live_;
     return t;
 }
 
 void GameEvent::Unsubscribe(Token t) {
-    for (auto it = handlers_.rbegin(); it != handlers_.rend(); ++it)
-        if (it->token == t) {
-            handlers_.erase(std::next(it).base());
-            return;
-        }
+    const auto it = std::lower_bound(handlers_.begin(), handlers_.end(), t,
+                                     [](const Entry& e, Token v) { return e.token < v; });
+    if (it == handlers_.end() || it->token != t || !it->handler) return;
+    it->handler = nullptr;
+    --live_;
+    if (handlers_.size() - live_ > live_)
+        std::erase_if(handlers_, [](const Entry& e) { return !e.handler; });
 }
 
 void GameEvent::Raise() const {
-    if (handlers_.empty()) return;
+    if (live_ == 0) return;
     const auto snapshot = handlers_;  // changes during the raise apply from the next one
-    for (const auto& e : snapshot) e.handler();
+    for (const auto& e : snapshot)
+        if (e.handler) e.handler();
 }
 
 }  // namespace sf

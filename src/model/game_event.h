@@ -14,19 +14,26 @@ class GameEvent {
     using Token = uint64_t;
 
     Token Subscribe(Handler h);
-    // Removes the last subscription with this token; an unknown token does nothing.
+    // Removes the subscription with this token; an unknown token does nothing.
     void Unsubscribe(Token t);
     void Raise() const;
-    bool HasHandlers() const { return !handlers_.empty(); }
-    size_t HandlerCount() const { return handlers_.size(); }
-    void Clear() { handlers_.clear(); }
+    bool HasHandlers() const { return live_ > 0; }
+    size_t HandlerCount() const { return live_; }
+    void Clear() {
+        handlers_.clear();
+        live_ = 0;
+    }
 
   private:
+    // Tokens only grow, so the list stays sorted by token. A removed entry keeps its place,
+    // without a handler, until the gaps outnumber the handlers: every unit of a big battle
+    // unsubscribes as it dies, and closing each gap at once would move thousands of entries.
     struct Entry {
         Token token;
         Handler handler;
     };
     std::vector<Entry> handlers_;
+    size_t live_ = 0;
     static inline Token next_ = 1;
 };
 

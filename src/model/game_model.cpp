@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/log.h"
+#include "platform/core/prefetch.h"
 #include "platform/core/prefs.h"
 
 namespace sf {
@@ -150,7 +151,15 @@ bool GameModel::IsTutorialBattle() {
 }
 
 size_t GameModel::LiveCount(const UnitList& list) {
-    return std::count_if(list.begin(), list.end(), [](const Ref<Object>& r) { return bool(r); });
+    // Each unit's handle entry lies elsewhere in the table: ask for a few ahead, so a big
+    // army's count does not wait on them one by one.
+    constexpr size_t kAhead = 16;
+    size_t live = 0;
+    for (size_t i = 0, n = list.size(); i < n; ++i) {
+        if (i + kAhead < n) PrefetchBytes(&HandleTable::At(list[i + kAhead].slot()), 1);
+        live += bool(list[i]);
+    }
+    return live;
 }
 
 void GameModel::ResetStatics() {

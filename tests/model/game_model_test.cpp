@@ -87,6 +87,27 @@ TEST_F(GameModelTest, UnsubscribeRemovesTheLastMatchingAndChangesApplyNextRaise)
     EXPECT_EQ(b, 1);
 }
 
+TEST_F(GameModelTest, UnsubscribingManyKeepsTheRestInOrderAndCounted) {
+    GameEvent e;
+    std::vector<int> seen;
+    std::vector<GameEvent::Token> tokens;
+    for (int i = 0; i < 10; ++i) tokens.push_back(e.Subscribe([&seen, i] { seen.push_back(i); }));
+    tokens.push_back(e.Subscribe(nullptr));  // an empty handler does nothing
+    // Enough removals that the gaps are closed on the way, some twice.
+    for (int i : {10, 3, 0, 9, 3, 5, 7, 1, 7}) e.Unsubscribe(tokens[i]);
+    EXPECT_EQ(e.HandlerCount(), 4u);
+    e.Raise();
+    EXPECT_EQ(seen, (std::vector<int>{2, 4, 6, 8}));
+    const GameEvent::Token late = e.Subscribe([&seen] { seen.push_back(99); });
+    for (int i : {2, 4, 6}) e.Unsubscribe(tokens[i]);
+    seen.clear();
+    e.Raise();
+    EXPECT_EQ(seen, (std::vector<int>{8, 99}));
+    e.Unsubscribe(late);
+    e.Unsubscribe(tokens[8]);
+    EXPECT_FALSE(e.HasHandlers());
+}
+
 TEST_F(GameModelTest, TroopListsAddRemoveAndTreatDestroyedAsEmpty) {
     GameModel::InitGame();
     Object* u = Object::Create("u");

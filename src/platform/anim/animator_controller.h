@@ -172,7 +172,8 @@ class AnimatorController {
     uint64_t defaultParameters() const { return defaultBits_; }
 
     int FindState(std::string_view name) const;      // -1 if absent
-    int FindParameter(std::string_view name) const;  // -1 if absent
+    // -1 if absent. Quickest with an interned name (InternAnimatorName).
+    int FindParameter(std::string_view name) const;
 
     // True the first time `key` is passed: keeps repeated misuse to one log line per controller.
     // Bounded, since names can come from the network.
