@@ -156,7 +156,7 @@ void Crowd::Avoid(float dt) {
     const float lookRange = 2.0f * maxRadius + kLookAhead;
     grid_.Build(position, std::max(contactRange, 0.5f * lookRange));
     const int walkerRings = grid_.cellSize() < lookRange ? 2 : 1;
-    contacts_.clear();
+    contactCount_ = 0;
     rows_.Fill(*this, grid_.order());
     for (int k = 0; k < size(); ++k) AvoidFor(k, maxRadius, reach, walkerRings);
     QueueBehindArrived(reach);
@@ -184,6 +184,10 @@ void Crowd::AvoidFor(int k, float maxRadius, float reach, int walkerRings) {
     const F4 px = Splat(p.x), pz = Splat(p.y), range2 = Splat(range * range);
     const F4 riv = Splat(ri), reachv = Splat(reach);
     const I4 self = Splat(i), laneOffset{0, 1, 2, 3};
+    // Room for every other agent and a last full write, so nothing can move the list mid-scan.
+    if (contacts_.size() < contactCount_ + r.index.size() + kWidth)
+        contacts_.resize(2 * contacts_.size() + r.index.size() + kWidth);
+    std::pair<int, int>* out = contacts_.data() + contactCount_;
     glm::vec2 steer(0.0f);
     grid_.ForEachRow(p, dodge ? walkerRings : 1, range, [&](int begin, int end) {
         for (int k0 = begin; k0 < end; k0 += kWidth) {
@@ -195,8 +199,8 @@ void Crowd::AvoidFor(int k, float maxRadius, float reach, int walkerRings) {
                             (index != self);
             const F4 touch = riv + Load(&r.radius[k0]);
             const F4 touchSoon = touch + reachv;
-            ForEachBit(Bits(near & (index > self) & (dist2 < touchSoon * touchSoon)),
-                       [&](int l) { contacts_.emplace_back(i, index[l]); });
+            out = Compact(Bits(near & (index > self) & (dist2 < touchSoon * touchSoon)), out,
+                          [&](int l) { return std::pair(i, index[l]); });
             if (!dodge || !Bits(near)) continue;
             // Walkers going the same way predict from the velocities they really have, so
             // those jammed together expect no collision and do not shuffle sideways. Someone
@@ -234,6 +238,7 @@ void Crowd::AvoidFor(int k, float maxRadius, float reach, int walkerRings) {
             });
         }
     });
+    contactCount_ = out - contacts_.data();
     steered_[i] = dodge ? LimitLength(want + steer * wantSpeed, speed[i]) : glm::vec2(0.0f);
 }
 
@@ -241,14 +246,14 @@ void Crowd::QueueBehindArrived(float reach) {
     // Touching pairs as adjacency lists.
     const size_t n = position.size();
     linkStart_.assign(n + 1, 0);
-    for (const auto& [i, j] : contacts_) {
+    for (const auto& [i, j] : contacts()) {
         ++linkStart_[i + 1];
         ++linkStart_[j + 1];
     }
     for (size_t k = 1; k <= n; ++k) linkStart_[k] += linkStart_[k - 1];
-    links_.resize(contacts_.size() * 2);
+    links_.resize(contactCount_ * 2);
     pending_.assign(linkStart_.begin(), linkStart_.end() - 1);
-    for (const auto& [i, j] : contacts_) {
+    for (const auto& [i, j] : contacts()) {
         links_[pending_[i]++] = j;
         links_[pending_[j]++] = i;
     }
@@ -289,7 +294,7 @@ void Crowd::Integrate(float dt) {
 
 void Crowd::Separate(const NavArea& area) {
     for (int pass = 0; pass < kSeparationPasses; ++pass) {
-        for (const auto& [i, j] : contacts_) {
+        for (const auto& [i, j] : contacts()) {
             const glm::vec2 d = position[j] - position[i];
             const float touch = radius[i] + radius[j];
             const float dist2 = Dot(d, d);

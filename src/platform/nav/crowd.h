@@ -19,6 +19,7 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -73,7 +74,11 @@ class Crowd {
     std::vector<uint8_t> queued_;   // standing against arrived agents with the same destination
     std::vector<uint8_t> settled_;  // arrived or queued, this step
     std::vector<int> linkStart_, links_, pending_;
-    std::vector<std::pair<int, int>> contacts_;
+    std::vector<std::pair<int, int>> contacts_;  // the first contactCount_ are this step's
+    size_t contactCount_ = 0;
+    std::span<const std::pair<int, int>> contacts() const {
+        return {contacts_.data(), contactCount_};
+    }
     // The agents once more in grid order, one row per quantity, so that a cell's agents are
     // one run of memory and neighbours are read four at a time. Padded for a last partial read.
     struct Rows {

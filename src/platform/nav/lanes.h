@@ -59,4 +59,16 @@ inline void ForEachBit(unsigned bits, F&& f) {
     }
 }
 
+// Writes make(lane) for every lane but steps past only those whose bit is set, so the kept ones
+// end up side by side, lowest lane first, with no branch to mispredict. Needs room for kWidth.
+template <class T, class F>
+inline T* Compact(unsigned bits, T* out, F&& make) {
+#pragma GCC unroll 8
+    for (int l = 0; l < kWidth; ++l) {
+        *out = make(l);
+        out += (bits >> l) & 1u;
+    }
+    return out;
+}
+
 }  // namespace sf::lanes
