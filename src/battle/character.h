@@ -20,6 +20,8 @@
 
 namespace sf {
 
+class Slider;
+
 class Character : public Component {
     SF_COMPONENT(Character)
   public:
@@ -31,6 +33,9 @@ class Character : public Component {
     float damage = 0.0f;
     float minAttackDistance = 0.0f;
     Ref<Object> dieParticles;  // effect template
+    // The bar shown over a hurt unit, built under "Health" the first time it shows: most units
+    // of a big battle are never hurt, and a bar is most of what a unit weighs.
+    Ref<Object> healthBarSlider;
     glm::vec3 castleAttackPosition{0.0f};
     bool wizard = false;
     Ref<ParticleSystem> spawnEffect;
@@ -74,6 +79,7 @@ class Character : public Component {
         r("damage", damage).AtLeast(0);
         r("minAttackDistance", minAttackDistance).AtLeast(0);
         r("dieParticles", dieParticles);
+        r("healthBarSlider", healthBarSlider);
         r("castleAttackPosition", castleAttackPosition);
         r("wizard", wizard);
         r("spawnEffect", spawnEffect);
@@ -118,6 +124,9 @@ class Character : public Component {
     void PlayAnimation(std::string_view name);
     void SetIsAttacking(bool isAttacking);
     void SetResourceGatePosition(Object* position) { _targetResourceGatePosition = position; }
+    // Once the unit is hurt: shows its bar at its lives (building it the first time), turned
+    // from the camera. Attack ticks call it.
+    void RefreshHealthBar();
 
     // Order handlers (spelled as the order buttons and events know them).
     void RecieveCommandAttack() { OnAttackStart(); }
@@ -156,7 +165,7 @@ class Character : public Component {
     void UpdateDust();
     void AttackTargetSearch();
     void DefenseTargetSearch();
-    void RefreshHealthBar();
+    Slider* HealthBarSlider();
     void FaceAwayFromCamera();
     void SetWorkingMiner(bool working);
     void ShowBucket(float percent);

@@ -4,6 +4,7 @@
 #include "battle/target_search.h"
 #include "model/unit_kinds.h"
 #include "platform/core/log.h"
+#include "platform/core/resources.h"
 #include "platform/core/time.h"
 #include "platform/render/camera.h"
 #include "platform/ui/image.h"
@@ -123,13 +124,23 @@ void Character::RefreshHealthBar() {
         h->SetActive(true);
         FaceAwayFromCamera();  // it was not turned while hidden
     }
-    Object* bar = healthbar.get();
-    Slider* slider = bar ? bar->GetComponent<Slider>() : nullptr;
+    Slider* slider = HealthBarSlider();
     if (!slider) return;
     slider->SetValue(lives);
     RectTransform* fill = slider->fillRect.get();
     if (Image* image = fill ? fill->gameObject().GetComponent<Image>() : nullptr)
         image->color = _isEnemy ? kEnemyBar : kPlayerBar;
+}
+
+Slider* Character::HealthBarSlider() {
+    if (Object* bar = healthbar.get()) return bar->GetComponent<Slider>();
+    Object* h = health.get();
+    Object* bar = h && healthBarSlider ? Instantiate(healthBarSlider.get(), h) : nullptr;
+    if (!bar) return nullptr;
+    healthbar = bar;
+    Slider* slider = bar->GetComponent<Slider>();
+    if (slider) slider->maxValue = startLives;
+    return slider;
 }
 
 // The bar holder looks along the camera's view through the unit, so it reads from the camera.

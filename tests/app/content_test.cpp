@@ -113,11 +113,9 @@ TEST_F(ContentTest, UnitTemplatesCarryWhatTheUnitCodeNeeds) {
             EXPECT_GE(ctrl->FindState(state), 0) << state;
         EXPECT_GE(ctrl->FindParameter("Attacking"), 0);
 
-        Transform* health = unit->transform().Find("Health");
-        ASSERT_NE(health, nullptr);
-        Transform* bar = health->Find("Healthbar");
-        ASSERT_NE(bar, nullptr);
-        const Slider* slider = bar->gameObject().GetComponent<Slider>();
+        ASSERT_NE(unit->transform().Find("Health"), nullptr);
+        ASSERT_TRUE(c->healthBarSlider);  // built under "Health" once shown
+        const Slider* slider = c->healthBarSlider->GetComponent<Slider>();
         ASSERT_NE(slider, nullptr);
         EXPECT_TRUE(slider->fillRect);
         EXPECT_NE(unit->transform().Find("selected object"), nullptr);

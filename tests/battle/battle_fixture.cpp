@@ -27,6 +27,7 @@ void BattleTest::SetUp() {
     Application::SetAssetsPath((dir_ / "assets").string());
     GameModel::InitGame();
     UnitsRegistry::Init();
+    WriteTemplate("Bar", {{"name", "Healthbar"}, {"components", {{{"type", "Slider"}}}}});
 }
 
 void BattleTest::TearDown() {
@@ -42,7 +43,8 @@ nlohmann::json BattleTest::UnitJson(const UnitSpec& s) {
                       {"UnitType", static_cast<int>(s.type)},
                       {"lives", s.lives},
                       {"damage", s.damage},
-                      {"minAttackDistance", s.minAttackDistance}};
+                      {"minAttackDistance", s.minAttackDistance},
+                      {"healthBarSlider", {{"template", "Bar"}}}};
     for (auto it = s.character.begin(); it != s.character.end(); ++it) character[it.key()] = *it;
     json controller = {
         {"defaultState", "Idle"},
@@ -57,12 +59,7 @@ nlohmann::json BattleTest::UnitJson(const UnitSpec& s) {
     return {{"name", s.name},
             {"tag", "Knight"},
             {"components", components},
-            {"children",
-             json::array({{{"name", "Health"},
-                           {"children",
-                            json::array({{{"name", "Healthbar"},
-                                          {"components", json::array({{{"type", "Slider"}}})}}})}},
-                          {{"name", "selected object"}}})}};
+            {"children", json::array({{{"name", "Health"}}, {{"name", "selected object"}}})}};
 }
 
 void BattleTest::WriteTemplate(const std::string& path, const nlohmann::json& j) {

@@ -33,7 +33,8 @@ class BattleTest : public GameTest {
     void TearDown() override;
 
     // The JSON of a unit template: Character, NavAgent, an animator with the unit's states and
-    // parameters, and the children "Health"/"Healthbar", "selected object".
+    // parameters, the children "Health" and "selected object", and a bar template ("Bar": a
+    // Slider named "Healthbar") built under "Health" once the unit shows it.
     static nlohmann::json UnitJson(const UnitSpec& s);
     // Writes assets/<path>.json in the test's assets folder.
     void WriteTemplate(const std::string& path, const nlohmann::json& j);

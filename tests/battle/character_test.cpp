@@ -192,9 +192,12 @@ TEST_F(CharacterTest, HealthBarShowsOnlyOnAnAttackTickAfterBeingHurt) {
     StepSeconds(2.0f);
     EXPECT_EQ(unit->_action, &Character::ActionDefenseIdle);
     EXPECT_FALSE(unit->health->activeSelf()) << "defending units keep the bar hidden";
+    EXPECT_FALSE(unit->healthbar) << "a bar is built only when first shown";
     GameModel::OnPlayerSelectAttackInvoke();
     StepSeconds(0.5f);
     ASSERT_TRUE(unit->health->activeSelf());
+    ASSERT_TRUE(unit->healthbar);
+    EXPECT_EQ(unit->healthbar->parent(), unit->health.get());
     Slider* bar = unit->healthbar->GetComponent<Slider>();
     EXPECT_EQ(bar->maxValue, 100.0f);
     EXPECT_EQ(bar->value(), 40.0f);

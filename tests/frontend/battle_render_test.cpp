@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "battle/character.h"
 #include "battle/character_manager.h"
 #include "formation/game_controller.h"
 #include "battle/game_factory.h"
@@ -70,13 +71,14 @@ class BattleRenderTest : public test::GameSceneRenderTest {
     }
     // Shows the unit's health bar at `lives` of 100, as the game does once it is hurt.
     static Object* Wound(Object& unit, float lives) {
-        Transform* health = unit.transform().Find("Health");
+        Character* c = unit.GetComponent<Character>();
+        EXPECT_NE(c, nullptr);
+        if (!c) return nullptr;
+        c->lives = lives;
+        c->RefreshHealthBar();
         Transform* bar = unit.transform().Find("Health/Healthbar");
-        EXPECT_TRUE(health && bar);
-        if (!health || !bar) return nullptr;
-        health->gameObject().SetActive(true);
-        bar->gameObject().GetComponent<Slider>()->SetValue(lives);
-        return &bar->gameObject();
+        EXPECT_NE(bar, nullptr);
+        return bar ? &bar->gameObject() : nullptr;
     }
     glm::vec3 spot_{0.0f};
 };
@@ -130,7 +132,7 @@ TEST_F(BattleRenderTest, AFallenUnitLiesOnTheGroundAMomentAndFadesBeforeItGoes) 
     const glm::vec2 lo = feet - glm::vec2(2 * tall, tall),
                     hi = feet + glm::vec2(2 * tall, 1.5f * tall);
 
-    Wound(*unit, 0.0f);
+    Wound(*unit, 1.0f);  // its last life: it falls when destroyed below
     Step();
     SurfacePtr standing = Render();
     ASSERT_TRUE(standing);

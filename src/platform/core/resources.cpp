@@ -357,6 +357,16 @@ Object* Instantiate(Object* original) {
     return o;
 }
 
+Object* Instantiate(Object* original, Object* parent) {
+    if (!original) {
+        Log::Error("Instantiate of a missing object");
+        return nullptr;
+    }
+    Object* o = Clone(original, parent, false);
+    World::Awaken(*o);
+    return o;
+}
+
 Object* Instantiate(Object* original, const glm::vec3& position, const glm::quat& rotation,
                     Object* parent) {
     if (!original) {

@@ -38,6 +38,8 @@ class Resources {
 Object* Instantiate(Object* original);
 Object* Instantiate(Object* original, const glm::vec3& position, const glm::quat& rotation,
                     Object* parent = nullptr);
+// A copy under `parent`, keeping the original's local place.
+Object* Instantiate(Object* original, Object* parent);
 // Prototype copy under a prototype parent (used for nested templates).
 Object* ClonePrototype(Object* original, Object* prototypeParent);
 
