@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/world.h"
+#include "platform/web/curl_library.h"
 
 namespace sf {
 namespace {
@@ -25,18 +26,24 @@ class WebSystem final : public EngineSystem {
         static WebSystem s;
         return s;
     }
-    CURLM* multi() {
+    // Opens the web library on the first transfer; null with `why` set when it cannot.
+    CURLM* Start(std::string& why) {
         if (!multi_) {
-            curl_global_init(CURL_GLOBAL_DEFAULT);
-            multi_ = curl_multi_init();
+            lib_ = Curl(why);
+            if (lib_) multi_ = lib_->multi_init();
+            if (lib_ && !multi_) why = "cannot start transfers";
         }
         return multi_;
     }
+    // Only once a transfer has started.
+    const CurlLibrary& lib() const { return *lib_; }
+    CURLM* multi() const { return multi_; }
     void PollInput() override { WebRequest::PollAll(); }
     int order() const override { return -50; }
     std::vector<WebRequest*> running;
 
   private:
+    const CurlLibrary* lib_ = nullptr;
     CURLM* multi_ = nullptr;
 };
 
@@ -62,28 +69,34 @@ std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url, WebLimits li
         return r;
     }
     WebSystem& sys = WebSystem::Get();
-    CURLM* multi = sys.multi();
+    std::string why;
+    CURLM* multi = sys.Start(why);
+    if (!multi) {
+        r->Finish("cannot fetch: " + why);
+        return r;
+    }
     World::AddSystem(&sys);
-    CURL* easy = curl_easy_init();
+    const CurlLibrary& curl = sys.lib();
+    CURL* easy = curl.easy_init();
     if (!easy) {
         r->Finish("cannot start a transfer");
         return r;
     }
     r->easy_ = easy;
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.timeoutSeconds * 1000.0));
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WebRequest::OnData);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, r.get());
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, r->curlError_);
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, r.get());
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Stickfield");
-    if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
+    curl.easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    curl.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl.easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.timeoutSeconds * 1000.0));
+    curl.easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
+    curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WebRequest::OnData);
+    curl.easy_setopt(easy, CURLOPT_WRITEDATA, r.get());
+    curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, r->curlError_);
+    curl.easy_setopt(easy, CURLOPT_PRIVATE, r.get());
+    curl.easy_setopt(easy, CURLOPT_USERAGENT, "Stickfield");
+    if (curl.multi_add_handle(multi, easy) != CURLM_OK) {
         r->Finish("cannot start a transfer");
         return r;
     }
@@ -95,8 +108,9 @@ WebRequest::~WebRequest() {
     if (!easy_) return;
     auto& running = WebSystem::Get().running;
     running.erase(std::remove(running.begin(), running.end(), this), running.end());
-    curl_multi_remove_handle(WebSystem::Get().multi(), easy_);
-    curl_easy_cleanup(easy_);
+    const WebSystem& sys = WebSystem::Get();
+    sys.lib().multi_remove_handle(sys.multi(), easy_);
+    sys.lib().easy_cleanup(easy_);
 }
 
 size_t WebRequest::OnData(char* data, size_t size, size_t count, void* self) {
@@ -117,8 +131,9 @@ void WebRequest::Finish(std::string error) {
     if (easy_) {
         auto& running = WebSystem::Get().running;
         running.erase(std::remove(running.begin(), running.end(), this), running.end());
-        curl_multi_remove_handle(WebSystem::Get().multi(), easy_);
-        curl_easy_cleanup(easy_);
+        const WebSystem& sys = WebSystem::Get();
+        sys.lib().multi_remove_handle(sys.multi(), easy_);
+        sys.lib().easy_cleanup(easy_);
         easy_ = nullptr;
     }
 }
@@ -126,22 +141,23 @@ void WebRequest::Finish(std::string error) {
 void WebRequest::PollAll() {
     WebSystem& sys = WebSystem::Get();
     if (sys.running.empty()) return;
+    const CurlLibrary& curl = sys.lib();
     CURLM* multi = sys.multi();
     int still = 0;
-    curl_multi_perform(multi, &still);
+    curl.multi_perform(multi, &still);
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+    while (CURLMsg* msg = curl.multi_info_read(multi, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         WebRequest* r = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &r);
+        curl.easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &r);
         if (!r) continue;
         const CURLcode code = msg->data.result;
-        curl_easy_getinfo(r->easy_, CURLINFO_RESPONSE_CODE, &r->status_);
+        curl.easy_getinfo(r->easy_, CURLINFO_RESPONSE_CODE, &r->status_);
         std::string error;
         if (r->tooLarge_ || code == CURLE_FILESIZE_EXCEEDED) {
             error = "larger than the limit of " + std::to_string(r->limits_.maxBytes) + " bytes";
         } else if (code != CURLE_OK) {
-            error = r->curlError_[0] ? r->curlError_ : curl_easy_strerror(code);
+            error = r->curlError_[0] ? r->curlError_ : curl.easy_strerror(code);
         } else if (r->status_ >= 400) {
             error = "HTTP status " + std::to_string(r->status_);
         }
