@@ -6,7 +6,6 @@
 //
 // A figure that goes after it was seen hurt (it died) is kept as a ghost: it falls, lies a
 // moment and fades. Ghosts, poses and flashes are drawing only; the scene is never touched.
-#include <SDL2/SDL.h>
 #include <glm/glm.hpp>
 
 #include <string_view>
@@ -16,6 +15,7 @@
 #include "frontend/sdl/figure_sprites.h"
 #include "frontend/sdl/health_bars.h"
 #include "frontend/sdl/render_view.h"
+#include "frontend/sdl/sdl_library.h"
 #include "platform/core/handle.h"
 
 namespace sf {

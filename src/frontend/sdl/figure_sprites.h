@@ -8,7 +8,6 @@
 //
 // Pictures are drawn on the CPU (a software renderer of our own) and uploaded to whichever
 // renderer draws the frame, so an accelerated renderer gets them as ordinary textures.
-#include <SDL2/SDL.h>
 #include <glm/glm.hpp>
 
 #include <cstdint>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "frontend/sdl/scene_parts.h"
+#include "frontend/sdl/sdl_library.h"
 #include "frontend/sdl/unit_pose.h"
 #include "platform/render/mesh_renderer.h"
 

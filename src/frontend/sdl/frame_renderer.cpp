@@ -65,6 +65,7 @@ void InstallFrontendPictures() {
 }
 
 SurfacePtr RenderFrameOffscreen(FrameRenderer& frame, std::string& err) {
+    if (!OpenSdl(err)) return nullptr;
     const int w = Screen::width, h = Screen::height;
     SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888));
     if (!surface) {

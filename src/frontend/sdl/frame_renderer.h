@@ -1,12 +1,11 @@
 #pragma once
 // One frame as the player sees it: the scene, then the interface on top. The same drawing
 // serves the window and offscreen screenshots.
-#include <SDL2/SDL.h>
-
 #include <memory>
 #include <string>
 
 #include "frontend/sdl/scene_renderer.h"
+#include "frontend/sdl/sdl_library.h"
 #include "frontend/sdl/ui_renderer.h"
 
 namespace sf {

@@ -5,7 +5,6 @@
 // each tile from the picture's level of detail that suits its size on screen, multiplied by
 // the material's colour (white leaves the picture's own colours). The layer is kept in a
 // texture and drawn again only when the view or one of its shapes changed.
-#include <SDL2/SDL.h>
 #include <glm/glm.hpp>
 
 #include <map>
@@ -14,6 +13,7 @@
 
 #include "frontend/sdl/render_view.h"
 #include "frontend/sdl/scene_parts.h"
+#include "frontend/sdl/sdl_library.h"
 #include "platform/render/mesh_renderer.h"
 
 namespace sf {

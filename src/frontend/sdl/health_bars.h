@@ -3,11 +3,11 @@
 // object with a rectangle and no canvas above it is drawn facing the camera, centred on its
 // object, as wide and tall as its rectangle in world units, with its background and fill
 // images' colours. Drawn over the scene, farthest first.
-#include <SDL2/SDL.h>
 
 #include <vector>
 
 #include "frontend/sdl/render_view.h"
+#include "frontend/sdl/sdl_library.h"
 
 namespace sf {
 

@@ -7,6 +7,7 @@
 namespace sf {
 
 bool MixerAudio::Open(std::string& why) {
+    if (!OpenSdl(why)) return false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
         Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         why = Mix_GetError();

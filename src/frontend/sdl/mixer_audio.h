@@ -2,13 +2,12 @@
 // Sound through SDL_mixer: each engine voice plays on a mixer channel. Clips are decoded from
 // their file bytes once and kept by path. Positioned voices fade with distance from the
 // listener; pitch is not followed.
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include "frontend/sdl/sdl_library.h"
 #include "platform/audio/audio_backend.h"
 
 namespace sf {

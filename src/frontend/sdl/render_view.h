@@ -1,11 +1,12 @@
 #pragma once
 // What the main camera sees this frame, in the renderer's terms: camera space (looking down
 // -z), clip space, the target's pixels, and a key that changes whenever any of them does.
-#include <SDL2/SDL.h>
 #include <glm/glm.hpp>
 
 #include <algorithm>
 #include <cstdint>
+
+#include "frontend/sdl/sdl_library.h"
 
 namespace sf {
 

@@ -4,7 +4,6 @@
 // detail level did not change keeps its triangles; with the view unchanged it keeps its
 // projection too. Detail follows the shape's size on screen: thin sticks and small balls far
 // away become flat camera-facing shapes of two to four triangles.
-#include <SDL2/SDL.h>
 #include <glm/glm.hpp>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "frontend/sdl/render_view.h"
+#include "frontend/sdl/sdl_library.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/render/mesh_renderer.h"

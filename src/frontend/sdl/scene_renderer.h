@@ -11,7 +11,6 @@
 //
 // Figures (objects with an animator: the units) are drawn by figure_layer.h, one picture each,
 // in the same far-to-near order.
-#include <SDL2/SDL.h>
 #include <glm/glm.hpp>
 
 #include <unordered_map>
@@ -22,6 +21,7 @@
 #include "frontend/sdl/health_bars.h"
 #include "frontend/sdl/render_view.h"
 #include "frontend/sdl/scene_parts.h"
+#include "frontend/sdl/sdl_library.h"
 #include "platform/core/handle.h"
 
 namespace sf {

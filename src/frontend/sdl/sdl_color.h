@@ -1,10 +1,10 @@
 #pragma once
 // Colours from the engine's floats (0..1) to SDL's bytes.
-#include <SDL2/SDL.h>
 #include <glm/glm.hpp>
 
 #include <algorithm>
 
+#include "frontend/sdl/sdl_library.h"
 #include "platform/core/field_traits.h"
 
 namespace sf {

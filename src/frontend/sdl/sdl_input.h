@@ -2,11 +2,11 @@
 // The window's input: SDL keyboard, mouse and wheel events turned into the engine's events.
 // Outside the editor build the left mouse button also reports as finger 0, since the battle
 // camera is steered by touches.
-#include <SDL2/SDL.h>
 
 #include <string>
 #include <vector>
 
+#include "frontend/sdl/sdl_library.h"
 #include "platform/input/input.h"
 
 namespace sf {

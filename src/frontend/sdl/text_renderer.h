@@ -1,13 +1,12 @@
 #pragma once
 // Interface text through SDL_ttf: DejaVu Sans by pixel size and style, laid out in a box by
 // its anchor and wrapped to the box's width. Rendered lines are kept between frames.
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_ttf.h>
 
 #include <map>
 #include <string>
 #include <tuple>
 
+#include "frontend/sdl/sdl_library.h"
 #include "platform/core/field_traits.h"
 #include "platform/ui/text.h"
 

@@ -3,13 +3,13 @@
 // Pictures with pixels become textures (kept per picture, and per size drawn: resampled once
 // with smooth filtering, then copied pixel for pixel); without pixels an image is a rectangle
 // of its colour.
-#include <SDL2/SDL.h>
 
 #include <map>
 #include <memory>
 #include <tuple>
 #include <vector>
 
+#include "frontend/sdl/sdl_library.h"
 #include "frontend/sdl/text_renderer.h"
 #include "platform/ui/draw_list.h"
 #include "platform/ui/gui.h"

@@ -1,12 +1,11 @@
 #include "frontend/sdl/window.h"
 
-#include <SDL2/SDL.h>
-
 #include <memory>
 
 #include "frontend/sdl/frame_renderer.h"
 #include "frontend/sdl/mixer_audio.h"
 #include "frontend/sdl/sdl_input.h"
+#include "frontend/sdl/sdl_library.h"
 #include "platform/ads/house_ad.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/core/application.h"
@@ -19,6 +18,7 @@
 namespace sf {
 
 bool RunWindow(std::string& why) {
+    if (!OpenSdl(why)) return false;
     const bool driverAsked = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
     if (!driverAsked && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
         why = "no display";
