@@ -46,7 +46,7 @@ class Character : public Component {
     bool _goldCollector = false;
     float _collectedGold = 0.0f;
     Ref<Object> _resourceBucket;  // the object carrying the bucket display
-    Material _enemyMaterial;
+    SharedMaterial _enemyMaterial;
     std::vector<Ref<MeshRenderer>> _renderers;
     bool _isEnemy = false;
     Ref<SoundsGroup> _goldMiningSounds;

@@ -73,7 +73,7 @@ void GameManagerMultiplayer::TagCastleAndFlags(const char* castleTag, const Colo
     for (Object* flag : Object::FindGameObjectsWithTag(tags::Flag))
         if (SameSide(flag->transform().position().x, x))
             for (auto* mesh : flag->GetComponentsInChildren<MeshRenderer>(true))
-                mesh->material.color = flagColour;
+                mesh->material.Edit().color = flagColour;
 }
 
 void GameManagerMultiplayer::OnStartLocalPlayer() {

@@ -57,7 +57,7 @@ void FireLightControl::Start() {
     // a scene does not change how a seeded battle goes.
     static std::minstd_rand rows(65000);
     randomValue = std::uniform_real_distribution<float>(0.0f, 65000.0f)(rows);
-    if (MeshRenderer* flame = GetComponent<MeshRenderer>()) flame_ = flame->material.color;
+    if (MeshRenderer* flame = GetComponent<MeshRenderer>()) flame_ = flame->material->color;
 }
 
 void FireLightControl::Update() {
@@ -67,7 +67,7 @@ void FireLightControl::Update() {
     if (Light* light = fireLight.get()) light->intensity = intensity;
     if (MeshRenderer* flame = GetComponent<MeshRenderer>()) {
         const float glow = maxIntensity > 0.0f ? 0.55f + 0.45f * intensity / maxIntensity : 1.0f;
-        flame->material.color = {glm::vec3(flame_) * glow, flame_.a};
+        flame->material.Edit().color = {glm::vec3(flame_) * glow, flame_.a};
     }
 }
 

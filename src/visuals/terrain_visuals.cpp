@@ -25,8 +25,9 @@ void TerrainVisuals::Start() {
     }
     MeshRenderer* r = _material ? _material.get() : GetComponent<MeshRenderer>();
     if (r) {
-        r->material.color = _color;
-        r->material.tintColor = _color;
+        Material& m = r->material.Edit();
+        m.color = _color;
+        m.tintColor = _color;
     }
     transform().Rotate({0.0f, 0.0f, _rotation}, Space::Self);
 }

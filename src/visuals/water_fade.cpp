@@ -12,11 +12,11 @@ void WaterFade::Start() {
 }
 
 float WaterFade::Opacity() const {
-    return _material ? _material->material.color.a : 0.0f;
+    return _material ? _material->material->color.a : 0.0f;
 }
 
 void WaterFade::SetOpacity(float a) {
-    if (_material) _material->material.color = {1, 1, 1, a};
+    if (_material) _material->material.Edit().color = {1, 1, 1, a};
 }
 
 void WaterFade::Increase() {

@@ -273,12 +273,12 @@ TEST_F(CharacterTest, OpponentUnitsTakeTheEnemyMaterial) {
         s.enemy = true;
         Character* unit = Spawn(s);
         auto* body = unit->gameObject().AddComponent<MeshRenderer>();
-        body->material.name = "Blue";
+        body->material.Edit().name = "Blue";
         unit->_renderers = {body};
-        unit->_enemyMaterial.name = "Red";
+        unit->_enemyMaterial.Edit().name = "Red";
         unit->_useEnemyMaterials = useEnemyMaterials;
         Step();
-        EXPECT_EQ(body->material.name, useEnemyMaterials ? "Red" : "Blue");
+        EXPECT_EQ(body->material->name, useEnemyMaterials ? "Red" : "Blue");
     }
 }
 

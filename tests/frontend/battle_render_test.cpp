@@ -206,7 +206,7 @@ TEST_F(BattleRenderTest, TheGroundTintMultipliesItsPictureAndWhiteLeavesThePictu
     MeshRenderer* turf = Object::Find("Turf")->GetComponent<MeshRenderer>();
     // Open ground left of the grid, below the castle and above the buttons.
     auto average = [&](const glm::vec4& tint) {
-        turf->material.color = tint;
+        turf->material.Edit().color = tint;
         SurfacePtr s = Render();
         glm::vec3 sum(0.0f);
         int n = 0;

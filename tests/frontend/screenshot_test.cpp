@@ -28,7 +28,7 @@ TEST_F(GameSceneRenderTest, GroundFillsTheMiddleBandAndTheSetupButtonsDrawOverIt
     // A ground colour no sky, cell or interface has, so its pixels are easy to tell.
     Object* turf = Object::Find("Turf");
     ASSERT_NE(turf, nullptr);
-    turf->GetComponent<MeshRenderer>()->material.color = {0.8f, 0.1f, 0.1f, 1.0f};
+    turf->GetComponent<MeshRenderer>()->material.Edit().color = {0.8f, 0.1f, 0.1f, 1.0f};
     SurfacePtr shot = Render();
     ASSERT_TRUE(shot);
     ASSERT_EQ(shot->w, Screen::width);

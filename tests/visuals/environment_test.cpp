@@ -27,8 +27,8 @@ TEST_F(EnvironmentTest, GroundPiecesOfARunShareTintAndTurnUntilNewValues) {
     MeshRenderer* a = Ground();
     MeshRenderer* b = Ground();
     Step();
-    EXPECT_EQ(a->material.color, b->material.color);
-    EXPECT_EQ(a->material.tintColor, a->material.color);
+    EXPECT_EQ(a->material->color, b->material->color);
+    EXPECT_EQ(a->material->tintColor, a->material->color);
     EXPECT_NEAR(a->transform().localEulerAngles().z, TerrainVisuals::_rotation, 1e-3f);
     EXPECT_EQ(a->transform().rotation(), b->transform().rotation());
     const Color before = TerrainVisuals::_color;
@@ -36,7 +36,7 @@ TEST_F(EnvironmentTest, GroundPiecesOfARunShareTintAndTurnUntilNewValues) {
     TerrainVisuals::NewValues();  // a victory
     MeshRenderer* c = Ground();
     Step();
-    EXPECT_EQ(c->material.color, TerrainVisuals::_color);
+    EXPECT_EQ(c->material->color, TerrainVisuals::_color);
     EXPECT_TRUE(before != TerrainVisuals::_color || turn != TerrainVisuals::_rotation);
 }
 

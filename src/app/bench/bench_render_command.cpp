@@ -31,7 +31,7 @@ void FrameStressField() {
     auto* turf = ground->AddComponent<MeshRenderer>();
     turf->mesh = MeshShape::Plane;
     turf->size = {400, 0, 200};
-    turf->material.color = {0.45f, 0.62f, 0.35f, 1};
+    turf->material.Edit().color = {0.45f, 0.62f, 0.35f, 1};
     Object* sun = Object::Create("Directional Light");
     auto* light = sun->AddComponent<Light>();
     light->type = LightType::Directional;

@@ -86,7 +86,7 @@ void FigureLayer::CollectUnder(Figure& f, Object& o, const glm::mat4& toFigure, 
             FigurePart part;
             part.mesh = mr->mesh;
             part.size = mr->size;
-            part.color = mr->material.color;
+            part.color = mr->material->color;
             part.local =
                 mr->center == glm::vec3(0.0f) ? toFigure : glm::translate(toFigure, mr->center);
             part.limb = LimbOf(glm::vec3(part.local[3]));

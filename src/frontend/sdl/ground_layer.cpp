@@ -143,7 +143,7 @@ void GroundLayer::Redraw(SDL_Renderer* r, const RenderView& view, const Lighting
         const glm::vec4 color(light.Shade(glm::vec3(f.color), up), f.color.a);
         const MeshRenderer& mr = *f.renderer;
         const bool rectangle = mr.mesh == MeshShape::Plane || mr.mesh == MeshShape::Box;
-        if (!mr.material.texture.empty() && rectangle)
+        if (!mr.material->texture.empty() && rectangle)
             Textured(r, view, f, color);
         else
             Plain(r, view, f, color);
@@ -189,7 +189,7 @@ void GroundLayer::Sky(SDL_Renderer* r, const RenderView& view, const glm::vec4& 
 void GroundLayer::Textured(SDL_Renderer* r, const RenderView& view, const FlatShape& f,
                            const glm::vec4& color) {
     const MeshRenderer& mr = *f.renderer;
-    const std::vector<SDL_Texture*>& levels = Levels(r, mr.material.texture);
+    const std::vector<SDL_Texture*>& levels = Levels(r, mr.material->texture);
     if (levels.empty()) return Plain(r, view, f, color);
     int texW = 0;
     SDL_QueryTexture(levels[0], nullptr, nullptr, &texW, nullptr);
@@ -197,7 +197,7 @@ void GroundLayer::Textured(SDL_Renderer* r, const RenderView& view, const FlatSh
     const float top = mr.mesh == MeshShape::Box ? mr.size.y * 0.5f : 0.0f;
     const glm::vec3 sx = glm::vec3(f.model[0]), sz = glm::vec3(f.model[2]);
     const float worldX = glm::length(sx) * mr.size.x, worldZ = glm::length(sz) * mr.size.z;
-    const float tile = std::max(0.5f, mr.material.textureTile);
+    const float tile = std::max(0.5f, mr.material->textureTile);
     const int nx = std::max(1, static_cast<int>(std::ceil(worldX / tile)));
     const int nz = std::max(1, static_cast<int>(std::ceil(worldZ / tile)));
     const float halfX = mr.size.x * 0.5f, halfZ = mr.size.z * 0.5f;
@@ -210,7 +210,7 @@ void GroundLayer::Textured(SDL_Renderer* r, const RenderView& view, const FlatSh
     // Under the tiles, the picture's mean colour from the horizon down, so the hairline
     // cracks where tiles cut differently meet show ground, not sky.
     {
-        const glm::vec3 mean = glm::vec3(color) * averages_[mr.material.texture];
+        const glm::vec3 mean = glm::vec3(color) * averages_[mr.material->texture];
         // At the horizon as far as the fog takes it, clear at the bottom of the screen.
         const float far = RenderSettings::fog ? RenderSettings::FogVisibility(view.farZ) : 1.0f;
         const SDL_Color top = ToSdl(glm::mix(glm::vec3(RenderSettings::fogColor), mean, far));

@@ -291,7 +291,7 @@ void SceneRenderer::AddShape(MeshRenderer& mr, const RenderView& view) {
     }
     ScenePart& part = parts_[slot];
     part.seenFrame = frame_;
-    const glm::vec4 color = mr.material.color;
+    const glm::vec4 color = mr.material->color;
     const glm::mat4 model = ModelOf(mr);
     if (LiesOnGround(mr, model)) {
         flats_.push_back({&mr, model, color});
