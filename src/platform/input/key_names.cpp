@@ -1,8 +1,9 @@
 #include "platform/input/key_names.h"
 
 #include <algorithm>
-#include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace sf {
@@ -35,9 +36,11 @@ const std::vector<std::string>& Names() {
     return names;
 }
 
-const std::map<std::string, int, std::less<>>& Index() {
+// Hashed: the camera asks for a dozen keys by name every frame. The views point into Names(),
+// which lives as long as the process.
+const std::unordered_map<std::string_view, int>& Index() {
     static const auto index = [] {
-        std::map<std::string, int, std::less<>> m;
+        std::unordered_map<std::string_view, int> m;
         for (size_t i = 0; i < Names().size(); ++i) m[Names()[i]] = static_cast<int>(i);
         return m;
     }();

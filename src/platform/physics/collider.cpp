@@ -103,6 +103,11 @@ WorldShape SphereCollider::ShapeFor(const Frame& f) const {
     return WorldShape::Sphere(f.center, BoundingRadius(f.scale));
 }
 
+Aabb SphereCollider::BoundsFor(const Frame& f) const {
+    const float r = BoundingRadius(f.scale);
+    return {f.center - glm::vec3(r), f.center + glm::vec3(r)};
+}
+
 void SphereCollider::Validate() {
     if (radius < 0.0f) WarnNegative(*this, "radius");
 }
@@ -113,6 +118,14 @@ float BoxCollider::BoundingRadius(const glm::vec3& s) const {
 
 WorldShape BoxCollider::ShapeFor(const Frame& f) const {
     return WorldShape::Box(f.center, glm::mat3_cast(f.rotation), glm::abs(size * f.scale) * 0.5f);
+}
+
+Aabb BoxCollider::BoundsFor(const Frame& f) const {
+    const glm::mat3 axes = glm::mat3_cast(f.rotation);
+    const glm::vec3 half = glm::abs(size * f.scale) * 0.5f;
+    glm::vec3 e{0.0f};
+    for (int j = 0; j < 3; ++j) e += glm::abs(axes[j]) * half[j];
+    return {f.center - e, f.center + e};
 }
 
 void BoxCollider::Validate() {
@@ -129,6 +142,12 @@ CapsuleSize Measure(const CapsuleCollider& c, const glm::vec3& s) {
     return {axis, std::abs(c.radius) * MaxAbs(s[(axis + 1) % 3], s[(axis + 2) % 3]),
             std::abs(c.height * s[axis]) * 0.5f};
 }
+// Half the core segment, along the capsule's own axis.
+glm::vec3 CoreHalf(const CapsuleSize& m) {
+    glm::vec3 local{0.0f};
+    local[m.axis] = std::max(m.halfLength - m.radius, 0.0f);
+    return local;
+}
 }  // namespace
 
 float CapsuleCollider::BoundingRadius(const glm::vec3& s) const {
@@ -138,10 +157,15 @@ float CapsuleCollider::BoundingRadius(const glm::vec3& s) const {
 
 WorldShape CapsuleCollider::ShapeFor(const Frame& f) const {
     const CapsuleSize m = Measure(*this, f.scale);
-    glm::vec3 local{0.0f};
-    local[m.axis] = std::max(m.halfLength - m.radius, 0.0f);
-    const glm::vec3 half = f.rotation * local;
+    const glm::vec3 half = f.rotation * CoreHalf(m);
     return WorldShape::Capsule(f.center - half, f.center + half, m.radius);
+}
+
+Aabb CapsuleCollider::BoundsFor(const Frame& f) const {
+    const CapsuleSize m = Measure(*this, f.scale);
+    const glm::vec3 half = f.rotation * CoreHalf(m);
+    const glm::vec3 a = f.center - half, b = f.center + half;
+    return {glm::min(a, b) - glm::vec3(m.radius), glm::max(a, b) + glm::vec3(m.radius)};
 }
 
 void CapsuleCollider::Validate() {

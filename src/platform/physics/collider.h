@@ -30,7 +30,8 @@ class Collider : public Component {
     // the parents (only bodies that are enabled and active count).
     Rigidbody* attachedRigidbody() const;
     WorldShape worldShape() const;
-    Aabb bounds() const { return worldShape().Bounds(); }
+    // worldShape().Bounds(), bit for bit, without building the shape.
+    Aabb bounds() const { return BoundsFor(WorldFrame()); }
     // This collider alone, whatever its layer or trigger flag.
     bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const;
     // The same for the scene queries: a bounding-sphere test first, the exact shape after.
@@ -57,6 +58,9 @@ class Collider : public Component {
     };
     Frame WorldFrame() const;
     virtual WorldShape ShapeFor(const Frame& f) const = 0;
+    // ShapeFor(f).Bounds() in the same arithmetic: the trigger step wants only the box of the
+    // many colliders no mover comes near.
+    virtual Aabb BoundsFor(const Frame& f) const = 0;
     // Radius of a sphere around `center` that holds the shape.
     virtual float BoundingRadius(const glm::vec3& scale) const = 0;
     // A template value that cannot make a shape (negative sizes, an unknown axis).
@@ -81,6 +85,7 @@ class SphereCollider : public Collider {
 
   protected:
     WorldShape ShapeFor(const Frame& f) const override;
+    Aabb BoundsFor(const Frame& f) const override;
     float BoundingRadius(const glm::vec3& scale) const override;
     void Validate() override;
 };
@@ -98,6 +103,7 @@ class BoxCollider : public Collider {
 
   protected:
     WorldShape ShapeFor(const Frame& f) const override;
+    Aabb BoundsFor(const Frame& f) const override;
     float BoundingRadius(const glm::vec3& scale) const override;
     void Validate() override;
 };
@@ -121,6 +127,7 @@ class CapsuleCollider : public Collider {
 
   protected:
     WorldShape ShapeFor(const Frame& f) const override;
+    Aabb BoundsFor(const Frame& f) const override;
     float BoundingRadius(const glm::vec3& scale) const override;
     void Validate() override;
 };

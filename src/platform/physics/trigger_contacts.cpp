@@ -98,7 +98,7 @@ void TriggerContacts::Collect(const std::vector<Collider*>& colliders) {
             moverBoxes_.push_back(movers_.back().shape.Bounds());
             triggerMovers_ += trigger;
         } else {
-            stills_.push_back({c->worldShape().Bounds(), c, static_cast<int>(i), trigger});
+            stills_.push_back({c->bounds(), c, static_cast<int>(i), trigger});
         }
     }
 }

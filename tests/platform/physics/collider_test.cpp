@@ -1,6 +1,7 @@
 // Collider world shapes: they follow the transform hierarchy exactly, scale by the documented
 // rules, and bad template values are reported.
 #include <glm/gtc/quaternion.hpp>
+#include <cstring>
 #include <random>
 
 #include "physics_fixture.h"
@@ -38,6 +39,40 @@ TEST_F(PhysicsTest, WorldShapeFollowsTheTransformHierarchy) {
             EXPECT_NEAR(glm::distance(s.axes[i], axes[i]), 0.0f, 1e-4f) << n;
         EXPECT_NEAR(glm::distance(s.half, box->size * t.lossyScale() * 0.5f), 0.0f, 1e-4f) << n;
         World::Reset();
+    }
+}
+
+TEST_F(PhysicsTest, BoundsAreTheWorldShapesBoundsBitForBit) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> u(-50.0f, 50.0f), angle(0.0f, 360.0f), scl(-2.0f, 3.0f);
+    for (int n = 0; n < 60; ++n) {
+        Object* parent = nullptr;
+        if (n % 3 == 0) {
+            parent = Object::Create("parent");
+            parent->transform().SetLocalPosition({u(rng), u(rng), u(rng)});
+            parent->transform().SetLocalEulerAngles({angle(rng), angle(rng), angle(rng)});
+            parent->transform().SetLocalScale(glm::vec3(scl(rng)));
+        }
+        Collider* c = nullptr;
+        switch (n % 3) {  // negative sizes and an axis out of range now and then
+            case 0: c = Make<SphereCollider>("s", {0, 0, 0}, "Untagged", parent); break;
+            case 1: c = Make<BoxCollider>("b", {0, 0, 0}, "Untagged", parent); break;
+            default: c = Make<CapsuleCollider>("c", {0, 0, 0}, "Untagged", parent); break;
+        }
+        if (auto* sp = dynamic_cast<SphereCollider*>(c)) sp->radius = scl(rng);
+        if (auto* b = dynamic_cast<BoxCollider*>(c)) b->size = {scl(rng), scl(rng), scl(rng)};
+        if (auto* k = dynamic_cast<CapsuleCollider*>(c)) {
+            k->radius = scl(rng);
+            k->height = scl(rng) * 2.0f;
+            k->direction = static_cast<int32_t>(rng() % 5);
+        }
+        if (n % 2) c->center = {u(rng) * 0.1f, u(rng) * 0.1f, u(rng) * 0.1f};
+        Transform& t = c->transform();
+        t.SetLocalPosition({u(rng), u(rng), u(rng)});
+        t.SetLocalEulerAngles({angle(rng), angle(rng), angle(rng)});
+        t.SetLocalScale({scl(rng), scl(rng), scl(rng)});
+        const Aabb fast = c->bounds(), full = c->worldShape().Bounds();
+        EXPECT_EQ(std::memcmp(&fast, &full, sizeof fast), 0) << n;
     }
 }
 
