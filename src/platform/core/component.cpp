@@ -8,10 +8,6 @@ namespace sf {
 
 Component::~Component() = default;
 
-bool Component::isDestroyed() const {
-    return destroyQueued_;
-}
-
 void Component::SetEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;

@@ -50,7 +50,7 @@ class Component : public Handled {
     // Enabled, and its object active in the hierarchy.
     bool isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
     bool started() const { return started_; }
-    bool isDestroyed() const;  // queued for destruction at frame end
+    bool isDestroyed() const { return destroyQueued_; }  // queued for destruction at frame end
 
     // Delayed calls by method name; the name and the arguments are checked against the class
     // table now, so a typo or a wrong argument fails at once (with a log line):

@@ -86,6 +86,7 @@ Component* Object::Attach(std::unique_ptr<Component> c, bool awaken) {
     Component* raw = c.get();
     raw->object_ = this;
     components_.push_back(std::move(c));
+    World::TreeChanged(this);
     if (awaken && !prototype_ && activeInHierarchy_) World::Awaken(*this);
     return raw;
 }

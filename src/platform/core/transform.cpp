@@ -140,9 +140,11 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (Object* old = gameObject().parent_) {
         auto& sib = old->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), &gameObject()), sib.end());
+        World::TreeChanged(old);
     }
     gameObject().parent_ = np;
     if (np) np->children_.push_back(&gameObject());
+    World::TreeChanged(&gameObject());
     Moved();
     if (worldPositionStays) {
         SetPosition(pos);

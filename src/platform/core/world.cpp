@@ -35,6 +35,11 @@ struct WorldState {
     std::vector<Component*> componentDestroyQueue;
     std::vector<DelayedDestroy> delayedDestroys;
     std::vector<EngineSystem*> systems;
+    struct Watched {
+        const Object* root;
+        uint64_t version;
+    };
+    std::vector<Watched> watched;  // roots whose subtree versions someone asks for
     double fixedAccumulator = 0.0;
 };
 
@@ -270,12 +275,14 @@ void World::Destroy(Object* o, float delay) {
     if (o->destroyQueued_) return;
     ForTree(*o, [](Object& x) { x.destroyQueued_ = true; });
     S().destroyQueue.push_back(o);
+    TreeChanged(o);
 }
 
 void World::Destroy(Component* c) {
     if (!c || c->destroyQueued_) return;
     c->destroyQueued_ = true;
     S().componentDestroyQueue.push_back(c);
+    TreeChanged(c->object_);
 }
 
 void World::DontDestroyOnLoad(Object* o) {
@@ -359,6 +366,7 @@ void World::ProcessDestroyQueue() {
             if (!o.destroyQueued_) return;
             for (const auto& c : o.components_) Unlist(c.get());
             doomedObjects.push_back(o.worldIndex_);
+            std::erase_if(s.watched, [&o](const auto& w) { return w.root == &o; });
         });
     std::sort(doomedObjects.begin(), doomedObjects.end());
     doomedObjects.erase(std::unique(doomedObjects.begin(), doomedObjects.end()),
@@ -367,6 +375,7 @@ void World::ProcessDestroyQueue() {
     for (Component* c : doomedComponents) {
         Object* o = c->object_;
         if (o->destroyQueued_) continue;
+        TreeChanged(o);
         auto& comps = o->components_;
         comps.erase(
             std::remove_if(comps.begin(), comps.end(),
@@ -374,6 +383,7 @@ void World::ProcessDestroyQueue() {
             comps.end());
     }
     for (Object* root : doomedRoots) {
+        TreeChanged(root);
         if (root->parent_ && !root->parent_->destroyQueued_) {
             auto& sib = root->parent_->children_;
             sib.erase(std::remove(sib.begin(), sib.end(), root), sib.end());
@@ -455,6 +465,7 @@ void World::Reset() {
     s.delayedDestroys.clear();
     ProcessDestroyQueue();
     s.objects.clear();
+    s.watched.clear();
     s.objectGaps = s.updateGaps = s.lateUpdateGaps = s.guiGaps = 0;
     s.pendingStart.clear();
     s.woken.clear();
@@ -484,6 +495,22 @@ Object* World::FirstObject(const std::function<bool(Object*)>& match) {
     for (auto& o : S().objects)
         if (o && !o->prototype_ && !o->destroyQueued_ && match(o.get())) return o.get();
     return nullptr;
+}
+
+uint64_t World::SubtreeVersion(const Object& root) {
+    auto& w = S().watched;
+    for (const auto& e : w)
+        if (e.root == &root) return e.version;
+    w.push_back({&root, ++treeVersion_});  // a count no earlier watch of this place had
+    return w.back().version;
+}
+
+void World::TreeChanged(const Object* at) {
+    ++treeVersion_;
+    auto& w = S().watched;
+    for (const Object* p = at; p && !w.empty(); p = p->parent_)
+        for (auto& e : w)
+            if (e.root == p) e.version = treeVersion_;
 }
 
 size_t World::ObjectCount() {

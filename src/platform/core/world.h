@@ -50,6 +50,13 @@ class World {
     // The first of them that `match` accepts, or null; searched in place, without a list.
     static Object* FirstObject(const std::function<bool(Object*)>& match);
     static size_t ObjectCount();
+    // A count that moves on whenever something at or under `root` changes place in the tree:
+    // a child comes or goes, a component is added, an object or component is queued for
+    // destruction or freed. What was built from that part of the hierarchy (its objects and
+    // their components) holds while the count stands still. Asking starts watching `root`;
+    // keep the watched roots few. treeVersion() moves on with any change anywhere.
+    static uint64_t SubtreeVersion(const Object& root);
+    static uint64_t treeVersion() { return treeVersion_; }
     template <class T>
     static T* FindObjectOfType();
     template <class T>
@@ -79,6 +86,8 @@ class World {
     static void ProcessDestroyQueue();
     static void DestroyNow(Object* o);
     static void DestroyComponentNow(Component* c);
+    static void TreeChanged(const Object* at);  // moves the counts of `at` and its parents
+    static inline uint64_t treeVersion_ = 0;
 };
 
 // Free helpers for the calls game code makes most.

@@ -11,15 +11,18 @@ SF_REGISTER(CanvasGroup);
 
 GroupState GroupState::Under(const Object& o) const {
     GroupState s = *this;
-    for (const auto& c : o.components()) {
-        if (&c->GetClass() != &CanvasGroup::StaticClass() || !c->enabled() || c->isDestroyed())
-            continue;
-        const auto& g = static_cast<const CanvasGroup&>(*c);
-        if (g.ignoreParentGroups) s = GroupState{};
-        s.alpha *= std::clamp(g.alpha, 0.0f, 1.0f);
-        s.interactable = s.interactable && g.interactable;
-        s.blocksRaycasts = s.blocksRaycasts && g.blocksRaycasts;
-    }
+    for (const auto& c : o.components())
+        if (&c->GetClass() == &CanvasGroup::StaticClass())
+            s = s.Under(static_cast<const CanvasGroup&>(*c));
+    return s;
+}
+
+GroupState GroupState::Under(const CanvasGroup& g) const {
+    if (!g.enabled() || g.isDestroyed()) return *this;
+    GroupState s = g.ignoreParentGroups ? GroupState{} : *this;
+    s.alpha *= std::clamp(g.alpha, 0.0f, 1.0f);
+    s.interactable = s.interactable && g.interactable;
+    s.blocksRaycasts = s.blocksRaycasts && g.blocksRaycasts;
     return s;
 }
 

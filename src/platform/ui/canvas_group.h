@@ -32,6 +32,8 @@ struct GroupState {
 
     // This state with `o`'s own group (if any) applied below it.
     GroupState Under(const Object& o) const;
+    // This state with one group applied below it (none if the group is off or going).
+    GroupState Under(const CanvasGroup& g) const;
     static GroupState At(const Object& o);
 };
 

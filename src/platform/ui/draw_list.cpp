@@ -93,9 +93,8 @@ void CollectUIDrawList(std::vector<UIDrawItem>& out) {
     Selectable::RefreshAll();
     out.clear();
     UISystem::Get().Walk([&](const UINode& n) {
-        ForEachComponent<Graphic>(*n.object, [&](Graphic& g) {
-            if (g.enabled()) AddGraphic(out, n, g);
-        });
+        for (Graphic* g : n.graphics)
+            if (!g->isDestroyed() && g->enabled()) AddGraphic(out, n, *g);
     });
     AddListRows(out);
 }

@@ -43,10 +43,9 @@ Selectable* HandlerOf(Object& hit) {
 bool TakesPointer(const UINode& n, glm::vec2 p) {
     if (!n.blocksRaycasts || n.rect.width <= 0 || n.rect.height <= 0 || !n.rect.Contains(p))
         return false;
-    bool takes = false;
-    ForEachComponent<Graphic>(
-        *n.object, [&](Graphic& g) { takes = takes || (g.raycastTarget && g.enabled()); });
-    return takes;
+    for (const Graphic* g : n.graphics)
+        if (!g->isDestroyed() && g->raycastTarget && g->enabled()) return true;
+    return false;
 }
 
 void PointerDown(const UIHit& hit, glm::vec2 position) {

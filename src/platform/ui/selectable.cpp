@@ -79,8 +79,8 @@ void Selectable::Show(SelectionState state) {
 void Selectable::RefreshAll() {
     UISystem::Get().Walk(
         [](const UINode& n) {
-            ForEachComponent<Selectable>(
-                *n.object, [&](Selectable& s) { s.Show(s.StateGiven(n.interactable)); });
+            for (Selectable* s : n.selectables)
+                if (!s->isDestroyed()) s->Show(s->StateGiven(n.interactable));
         },
         false);
 }

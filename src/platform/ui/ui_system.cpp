@@ -11,53 +11,79 @@
 namespace sf {
 
 namespace {
-// The node of a canvas's root object, and of an object under `parent`.
-UINode RootNode(Canvas& c, bool layout) {
-    Object& root = c.gameObject();
-    UINode n;
-    n.object = &root;
-    n.canvas = &c;
-    if (layout) {
-        n.layout = c.rootLayout();
-        n.rect = n.layout.screenRect();
-    }
-    const GroupState g = GroupState{}.Under(root);
-    n.alpha = g.alpha;
-    n.interactable = g.interactable;
-    n.blocksRaycasts = g.blocksRaycasts;
-    return n;
-}
-
-UINode NodeUnder(Object& o, const UINode& parent, bool layout) {
-    UINode n = parent;
-    n.object = &o;
-    if (layout) {
-        const glm::vec3 s = o.transform().localScale();
-        n.layout = parent.layout.Child(FirstComponent<RectTransform>(o), {s.x, s.y});
-        n.rect = n.layout.screenRect();
-    }
-    const GroupState g =
-        GroupState{parent.alpha, parent.interactable, parent.blocksRaycasts}.Under(o);
-    n.alpha = g.alpha;
-    n.interactable = g.interactable;
-    n.blocksRaycasts = g.blocksRaycasts;
-    return n;
-}
-
 bool Walked(const Object& o) {
     return o.activeInHierarchy() && !o.isDestroyed();
 }
 
-void WalkChildren(const UINode& n, const std::function<void(const UINode&)>& visit,
-                  bool layout) {
-    for (Object* c : n.object->children()) {
-        if (!Walked(*c)) continue;
-        const UINode child = NodeUnder(*c, n, layout);
-        visit(child);
-        WalkChildren(child, visit, layout);
-    }
+template <class T>
+T* FirstLive(std::span<T* const> list) {
+    for (T* c : list)
+        if (!c->isDestroyed()) return c;
+    return nullptr;
 }
 }  // namespace
+
+// Lends the system's scratch lists to the outermost walk, fresh ones to a nested walk.
+class UISystem::ScratchLease {
+  public:
+    explicit ScratchLease(UISystem& s) : system_(s), nested_(s.walking_) { s.walking_ = true; }
+    ~ScratchLease() { system_.walking_ = nested_; }
+    Scratch& get() { return nested_ ? own_ : system_.scratch_; }
+    bool nested() const { return nested_; }
+
+  private:
+    UISystem& system_;
+    bool nested_;
+    Scratch own_;
+};
+
+UINode UISystem::RootNode(const UITree::Part& part, bool layout) const {
+    UINode n;
+    n.canvas = part.canvas;
+    if (layout) {
+        n.layout = part.canvas->rootLayout();
+        n.rect = n.layout.screenRect();
+    }
+    Finish(n, tree_.EntriesOf(part)[0], GroupState{});
+    return n;
+}
+
+UINode UISystem::NodeUnder(const UITree::Entry& e, const UINode& parent, bool layout) const {
+    UINode n = parent;
+    if (layout) {
+        const glm::vec3 s = e.object->transform().localScale();
+        n.layout = parent.layout.Child(FirstLive(tree_.Rects(e)), {s.x, s.y});
+        n.rect = n.layout.screenRect();
+    }
+    Finish(n, e, {parent.alpha, parent.interactable, parent.blocksRaycasts});
+    return n;
+}
+
+void UISystem::Finish(UINode& n, const UITree::Entry& e, GroupState above) const {
+    n.object = e.object;
+    for (const CanvasGroup* group : tree_.Groups(e)) above = above.Under(*group);
+    n.alpha = above.alpha;
+    n.interactable = above.interactable;
+    n.blocksRaycasts = above.blocksRaycasts;
+    n.graphics = tree_.Graphics(e);
+    n.selectables = tree_.Selectables(e);
+}
+
+void UISystem::WalkPart(const UITree::Part& part, int32_t from, std::vector<UINode>& nodes,
+                        const std::function<void(const UINode&)>& visit, bool layout) const {
+    const std::span<const UITree::Entry> entries = tree_.EntriesOf(part);
+    if (nodes.size() < entries.size()) nodes.resize(entries.size());
+    for (int32_t i = from, stop = entries[from].end; i < stop;) {
+        const UITree::Entry& e = entries[i];
+        if (i > 0 && !Walked(*e.object)) {  // the canvas itself draws when it is enabled
+            i = e.end;
+            continue;
+        }
+        nodes[i] = i == 0 ? RootNode(part, layout) : NodeUnder(e, nodes[e.parent], layout);
+        visit(nodes[i]);
+        ++i;
+    }
+}
 
 UISystem& UISystem::Get() {
     static auto* system = new UISystem;  // never destroyed: static teardown order is unknown
@@ -86,11 +112,23 @@ void UISystem::RemoveCanvas(const Canvas* c) {
 
 std::vector<Canvas*> UISystem::RootCanvases() {
     std::vector<Canvas*> out;
-    out.reserve(canvases_.size());
+    DrawnRoots(out, !walking_);
+    return out;
+}
+
+void UISystem::DrawnRoots(std::vector<Canvas*>& out, bool refresh) {
+    if (refresh) {
+        live_.clear();
+        for (auto& r : canvases_)
+            if (Canvas* c = r.get()) live_.push_back(c);
+        tree_.Refresh(live_);
+    }
+    out.clear();
     for (auto& r : canvases_) {
         Canvas* c = r.get();
         if (!c || !c->isActiveAndEnabled() || c->isDestroyed()) continue;
-        if (RootCanvasOf(c->gameObject()) != c) continue;  // drawn with its outer canvas
+        const UITree::Part* part = tree_.PartOf(c);  // none: came during an outer walk
+        if (!part || part->rootCanvas != c) continue;  // drawn with its outer canvas
         out.push_back(c);
     }
     // A stable insertion sort: the few canvases need no buffer, which a stable sort would
@@ -98,32 +136,39 @@ std::vector<Canvas*> UISystem::RootCanvases() {
     for (size_t i = 1; i < out.size(); ++i)
         for (size_t k = i; k > 0 && out[k]->sortingOrder < out[k - 1]->sortingOrder; --k)
             std::swap(out[k], out[k - 1]);
-    return out;
 }
 
 void UISystem::Walk(const std::function<void(const UINode&)>& visit, bool layout) {
-    for (Canvas* c : RootCanvases()) {
-        const UINode n = RootNode(*c, layout);
-        visit(n);
-        WalkChildren(n, visit, layout);
-    }
+    ScratchLease lease(*this);
+    Scratch& s = lease.get();
+    DrawnRoots(s.roots, !lease.nested());
+    for (Canvas* c : s.roots) WalkPart(*tree_.PartOf(c), 0, s.nodes, visit, layout);
 }
 
 void UISystem::WalkFrom(Object& top, const std::function<void(const UINode&)>& visit) {
-    Canvas* canvas = RootCanvasOf(top);
-    if (!canvas || !Walked(top)) return;
-    const std::vector<Canvas*> drawn = RootCanvases();
-    if (std::find(drawn.begin(), drawn.end(), canvas) == drawn.end()) return;
-    // The chain from the canvas down to `top`, each node made as the whole walk makes it.
-    std::vector<Object*> chain;
-    for (Object* o = &top; o != &canvas->gameObject(); o = o->parent()) {
-        if (!o || !Walked(*o)) return;
-        chain.push_back(o);
+    if (!Walked(top)) return;
+    ScratchLease lease(*this);
+    Scratch& s = lease.get();
+    DrawnRoots(s.roots, !lease.nested());
+    for (Canvas* c : s.roots) {
+        const UITree::Part& part = *tree_.PartOf(c);
+        const int32_t at = tree_.IndexOf(part, top);
+        if (at < 0) continue;
+        // The chain from the canvas down to `top`, each node made as the whole walk makes it.
+        const std::span<const UITree::Entry> entries = tree_.EntriesOf(part);
+        for (int32_t k = entries[at].parent; k > 0; k = entries[k].parent)
+            if (!Walked(*entries[k].object)) return;
+        if (s.nodes.size() < entries.size()) s.nodes.resize(entries.size());
+        const auto fill = [&](const auto& self, int32_t k) -> void {
+            if (k < 0) return;
+            self(self, entries[k].parent);
+            s.nodes[k] = k == 0 ? RootNode(part, true)
+                                : NodeUnder(entries[k], s.nodes[entries[k].parent], true);
+        };
+        fill(fill, entries[at].parent);
+        WalkPart(part, at, s.nodes, visit, true);
+        return;
     }
-    UINode n = RootNode(*canvas, true);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) n = NodeUnder(**it, n, true);
-    visit(n);
-    WalkChildren(n, visit, true);
 }
 
 }  // namespace sf

@@ -3,15 +3,20 @@
 // (after the input system), and before the immediate-mode pass it clears the previous frame's
 // boxes and brings every widget's look up to date.
 #include <functional>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "platform/core/world.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_tree.h"
 
 namespace sf {
 
 class Canvas;
+class Graphic;
+struct GroupState;
+class Selectable;
 
 // Whether a class is a T is asked of each class once (dynamic casts compare type names, and
 // the layout runs over every widget several times a frame).
@@ -55,6 +60,10 @@ struct UINode {
     float alpha = 1.0f;  // canvas groups' opacity
     bool interactable = true;
     bool blocksRaycasts = true;
+    // Its graphics and widgets in component order, without searching its components; skip
+    // the ones queued for destruction (isDestroyed), as ForEachComponent would.
+    std::span<Graphic* const> graphics;
+    std::span<Selectable* const> selectables;
 };
 
 class UISystem final : public EngineSystem {
@@ -71,7 +80,8 @@ class UISystem final : public EngineSystem {
     // Root canvases that draw now, bottom first: by sorting order, then creation order.
     std::vector<Canvas*> RootCanvases();
     // Every active object of every drawing canvas, bottom first: canvases in the order above,
-    // and within one parents before children, siblings in order.
+    // and within one parents before children, siblings in order. A visit must not change the
+    // hierarchy (parents, components); a walk inside it still sees the tree as it was.
     // With `layout` false the nodes carry no layout or rect: cheaper, for visits that read
     // only the objects and their canvas groups.
     void Walk(const std::function<void(const UINode&)>& visit, bool layout = true);
@@ -80,7 +90,30 @@ class UISystem final : public EngineSystem {
     void WalkFrom(Object& top, const std::function<void(const UINode&)>& visit);
 
   private:
+    // Scratch lists of the outermost walk; a walk from inside a visit gets its own.
+    struct Scratch {
+        std::vector<Canvas*> roots;
+        std::vector<UINode> nodes;
+    };
+    class ScratchLease;
+
+    // The drawing root canvases, sorted; `refresh` brings the flattened tree up to date
+    // first (not inside a walk, which holds on to its entries: nothing is freed during one).
+    void DrawnRoots(std::vector<Canvas*>& out, bool refresh);
+    // The nodes of `part` from entry `from` through its subtree; the nodes of its parents
+    // must be in `nodes` already.
+    void WalkPart(const UITree::Part& part, int32_t from, std::vector<UINode>& nodes,
+                  const std::function<void(const UINode&)>& visit, bool layout) const;
+    UINode RootNode(const UITree::Part& part, bool layout) const;
+    UINode NodeUnder(const UITree::Entry& e, const UINode& parent, bool layout) const;
+    // The entry's object, groups (applied below `above`), graphics and widgets.
+    void Finish(UINode& n, const UITree::Entry& e, GroupState above) const;
+
     std::vector<Ref<Canvas>> canvases_;
+    std::vector<Canvas*> live_;  // canvases_ without the gone ones, for the tree
+    UITree tree_;
+    Scratch scratch_;
+    bool walking_ = false;
 };
 
 }  // namespace sf

@@ -1,7 +1,9 @@
 // A walk from one object must give exactly the nodes the whole interface walk gives for that
 // part, and nothing where the whole walk does not go; the hover test that uses it must see a
-// covered target as not hit.
+// covered target as not hit. The walk keeps the hierarchy flattened between changes: after
+// any change it must still be what a plain walk of the live hierarchy gives.
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "platform/ui/canvas_group.h"
@@ -78,6 +80,77 @@ TEST_F(UIWalkTest, AWalkFromAnObjectGivesTheWholeWalksNodesForItsPart) {
         EXPECT_EQ(part.size(), k.nodes);
         for (size_t i = 0; i < part.size(); ++i)
             EXPECT_TRUE(SameNode(part[i], whole[i])) << part[i].object->name();
+    }
+}
+
+// The whole walk as a plain recursion over the live hierarchy makes it, with the graphics
+// ForEachComponent finds.
+struct PlainNode {
+    UINode node;
+    std::vector<Graphic*> graphics;
+};
+void PlainWalk(Object& o, const Canvas& canvas, std::vector<PlainNode>& out) {
+    PlainNode n;
+    n.node.object = &o;
+    n.node.canvas = &canvas;
+    n.node.rect = ScreenRectOf(o);
+    const GroupState g = GroupState::At(o);
+    n.node.alpha = g.alpha;
+    n.node.interactable = g.interactable;
+    n.node.blocksRaycasts = g.blocksRaycasts;
+    ForEachComponent<Graphic>(o, [&](Graphic& x) { n.graphics.push_back(&x); });
+    out.push_back(n);
+    for (Object* c : o.children())
+        if (c->activeInHierarchy() && !c->isDestroyed()) PlainWalk(*c, canvas, out);
+}
+
+void ExpectWalkIsPlain() {
+    std::vector<PlainNode> plain;
+    for (Canvas* c : UISystem::Get().RootCanvases()) PlainWalk(c->gameObject(), *c, plain);
+    size_t i = 0;
+    UISystem::Get().Walk([&](const UINode& n) {
+        ASSERT_LT(i, plain.size());
+        const PlainNode& want = plain[i++];
+        EXPECT_TRUE(SameNode(n, want.node)) << n.object->name() << " / " << want.node.object->name();
+        std::vector<Graphic*> live;
+        for (Graphic* g : n.graphics)
+            if (!g->isDestroyed()) live.push_back(g);
+        EXPECT_EQ(live, want.graphics) << n.object->name();
+    });
+    EXPECT_EQ(i, plain.size());
+}
+
+TEST_F(UIWalkTest, TheWalkFollowsEveryChangeOfTheHierarchy) {
+    Canvas* canvas = MakeCanvas("Canvas", 0);
+    Object* root = &canvas->gameObject();
+    Object* window = Widget(root, "Window", {40, 30, 500, 400});
+    Object* row = Widget(window, "Row", {10, 10, 300, 50});
+    Image* icon = Panel(row, "Icon", {5, 5, 20, 20});
+    Object* holder = Object::Create("Holder");  // no canvas of its own yet
+    Canvas* inner = MakeCanvas("Inner", 1);
+    inner->gameObject().SetParent(holder);
+    Panel(&inner->gameObject(), "Inner panel", {0, 0, 100, 100});
+    ExpectWalkIsPlain();  // flattened now
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"a new widget", [&] { Panel(row, "Late", {50, 5, 20, 20}); }},
+        {"a branch moves to another canvas", [&] { row->SetParent(&inner->gameObject()); }},
+        {"a group comes", [&] { window->AddComponent<CanvasGroup>()->alpha = 0.5f; }},
+        {"a rectangle goes", [&] { Destroy(row->GetComponent<RectTransform>()); }},
+        {"a graphic goes", [&] { Destroy(icon); }},
+        {"a branch goes", [&] { Destroy(window); }},
+        {"the frame frees what went", [&] { Step(); }},
+        {"a canvas comes above a canvas", [&] { holder->AddComponent<Canvas>(); }},
+        {"a canvas is switched off", [&] { inner->SetEnabled(false); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.apply();
+        ExpectWalkIsPlain();
     }
 }
 

@@ -1,0 +1,126 @@
+#include "platform/ui/ui_tree.h"
+
+#include <algorithm>
+
+#include "platform/core/world.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/ui_system.h"
+
+namespace sf {
+
+namespace {
+enum Kind : uint8_t { kRect = 1, kGroup = 2, kGraphic = 4, kSelectable = 8 };
+
+template <class T>
+std::span<T* const> Slice(const std::vector<T*>& list, UITree::Range r) {
+    return {list.data() + r.begin, r.count};
+}
+
+template <class T>
+UITree::Range Collect(const Object& o, const std::vector<uint8_t>& kinds, uint8_t kind,
+                      std::vector<T*>& list) {
+    UITree::Range r{static_cast<uint32_t>(list.size()), 0};
+    for (size_t i = 0; i < kinds.size(); ++i)
+        if (kinds[i] & kind) list.push_back(static_cast<T*>(o.components()[i].get()));
+    r.count = static_cast<uint32_t>(list.size()) - r.begin;
+    return r;
+}
+}  // namespace
+
+bool UITree::Current(std::span<Canvas* const> canvases) const {
+    if (parts_.size() != canvases.size()) return false;
+    for (size_t i = 0; i < canvases.size(); ++i)
+        if (parts_[i].canvas != canvases[i] ||
+            parts_[i].version != World::SubtreeVersion(canvases[i]->gameObject()))
+            return false;
+    return true;
+}
+
+void UITree::Refresh(std::span<Canvas* const> canvases) {
+    if (Current(canvases)) {
+        // Above a canvas the tree may have moved: another canvas over it, or none any more.
+        if (rootsVersion_ != World::treeVersion()) {
+            rootsVersion_ = World::treeVersion();
+            for (Part& p : parts_) p.rootCanvas = RootCanvasOf(p.canvas->gameObject());
+        }
+        return;
+    }
+    rootsVersion_ = World::treeVersion();
+    parts_.clear();
+    entries_.clear();
+    rects_.clear();
+    groups_.clear();
+    graphics_.clear();
+    selectables_.clear();
+    for (Canvas* c : canvases) Build(*c);
+}
+
+void UITree::Build(Canvas& c) {
+    Part p;
+    p.canvas = &c;
+    p.rootCanvas = RootCanvasOf(c.gameObject());
+    p.version = World::SubtreeVersion(c.gameObject());
+    p.begin = static_cast<uint32_t>(entries_.size());
+    Add(c.gameObject(), -1, p.begin);
+    p.end = static_cast<uint32_t>(entries_.size());
+    parts_.push_back(p);
+}
+
+uint8_t UITree::KindsOf(const Component& c) {
+    const auto [it, fresh] = kinds_.try_emplace(&c.GetClass(), 0);
+    if (fresh)
+        it->second = (ClassIsA<RectTransform>(c) ? kRect : 0) |
+                     (&c.GetClass() == &CanvasGroup::StaticClass() ? kGroup : 0) |
+                     (ClassIsA<Graphic>(c) ? kGraphic : 0) |
+                     (ClassIsA<Selectable>(c) ? kSelectable : 0);
+    return it->second;
+}
+
+int32_t UITree::Add(Object& o, int32_t parent, uint32_t partBegin) {
+    const auto index = static_cast<int32_t>(entries_.size() - partBegin);
+    std::vector<uint8_t> kinds;
+    kinds.reserve(o.components().size());
+    for (const auto& c : o.components()) kinds.push_back(KindsOf(*c));
+    Entry e;
+    e.object = &o;
+    e.parent = parent;
+    e.rects = Collect(o, kinds, kRect, rects_);
+    e.groups = Collect(o, kinds, kGroup, groups_);
+    e.graphics = Collect(o, kinds, kGraphic, graphics_);
+    e.selectables = Collect(o, kinds, kSelectable, selectables_);
+    entries_.push_back(e);
+    for (Object* child : o.children()) Add(*child, index, partBegin);
+    entries_[partBegin + index].end = static_cast<int32_t>(entries_.size() - partBegin);
+    return index;
+}
+
+const UITree::Part* UITree::PartOf(const Canvas* c) const {
+    for (const Part& p : parts_)
+        if (p.canvas == c) return &p;
+    return nullptr;
+}
+
+int32_t UITree::IndexOf(const Part& p, const Object& o) const {
+    const std::span<const Entry> entries = EntriesOf(p);
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].object == &o) return static_cast<int32_t>(i);
+    return -1;
+}
+
+std::span<RectTransform* const> UITree::Rects(const Entry& e) const {
+    return Slice(rects_, e.rects);
+}
+std::span<CanvasGroup* const> UITree::Groups(const Entry& e) const {
+    return Slice(groups_, e.groups);
+}
+std::span<Graphic* const> UITree::Graphics(const Entry& e) const {
+    return Slice(graphics_, e.graphics);
+}
+std::span<Selectable* const> UITree::Selectables(const Entry& e) const {
+    return Slice(selectables_, e.selectables);
+}
+
+}  // namespace sf

@@ -1,0 +1,77 @@
+#pragma once
+// The interface's hierarchy as the walks go over it, flattened: for each canvas, every object
+// below it (active or not) in walk order, parents before children and siblings in order, with
+// the components the walks read sorted out by class. It is rebuilt only when the tree under a
+// canvas has moved on (World::SubtreeVersion) or a canvas came or went, so a walk over an
+// interface that stands still neither recurses nor searches component lists, whatever the
+// rest of the scene does. What can change without moving the tree (active flags, enabled
+// flags, fields) the walks still read live.
+#include <cstdint>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+namespace sf {
+
+class Canvas;
+class CanvasGroup;
+class ClassInfo;
+class Component;
+class Graphic;
+class Object;
+class RectTransform;
+class Selectable;
+
+class UITree {
+  public:
+    struct Range {
+        uint32_t begin = 0, count = 0;
+    };
+    struct Entry {
+        Object* object = nullptr;
+        int32_t parent = -1;  // index of the parent's entry; -1 for the canvas's own object
+        int32_t end = 0;      // one past the last entry of this object's subtree
+        // The object's components of each kind, in component order (some may have been
+        // queued for destruction since): places in the lists below.
+        Range rects, groups, graphics, selectables;
+    };
+    struct Part {
+        Canvas* canvas = nullptr;
+        Canvas* rootCanvas = nullptr;  // the top-most canvas above it (RootCanvasOf)
+        uint64_t version = 0;          // the subtree version it was built at
+        uint32_t begin = 0, end = 0;   // its entries
+    };
+
+    // Brings the parts up to date for these canvases (rebuilt if anything moved).
+    void Refresh(std::span<Canvas* const> canvases);
+    // The canvas's part (nullptr for one not given to the last Refresh).
+    const Part* PartOf(const Canvas* c) const;
+    std::span<const Entry> EntriesOf(const Part& p) const {
+        return {entries_.data() + p.begin, entries_.data() + p.end};
+    }
+    // The entry of `o` within `p`, or -1.
+    int32_t IndexOf(const Part& p, const Object& o) const;
+
+    // An entry's components of each kind.
+    std::span<RectTransform* const> Rects(const Entry& e) const;
+    std::span<CanvasGroup* const> Groups(const Entry& e) const;
+    std::span<Graphic* const> Graphics(const Entry& e) const;
+    std::span<Selectable* const> Selectables(const Entry& e) const;
+
+  private:
+    bool Current(std::span<Canvas* const> canvases) const;
+    void Build(Canvas& c);
+    int32_t Add(Object& o, int32_t parent, uint32_t partBegin);
+    uint8_t KindsOf(const Component& c);
+
+    uint64_t rootsVersion_ = ~uint64_t{0};  // the world's tree version at the last root check
+    std::unordered_map<const ClassInfo*, uint8_t> kinds_;  // looked up only, never walked
+    std::vector<Part> parts_;
+    std::vector<Entry> entries_;
+    std::vector<RectTransform*> rects_;
+    std::vector<CanvasGroup*> groups_;  // of exactly that class, as GroupState reads them
+    std::vector<Graphic*> graphics_;
+    std::vector<Selectable*> selectables_;
+};
+
+}  // namespace sf
