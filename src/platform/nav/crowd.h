@@ -49,6 +49,11 @@ class Crowd {
 
     void Step(float dt, const NavArea& area);
 
+    // Whether the neighbour pass runs eight lanes wide, where the machine can. The results are
+    // the same bits either way.
+    static bool WideLanesAvailable();
+    bool wideLanes = WideLanesAvailable();
+
     // Where the agent stops aiming: just inside its stopping distance.
     static float ArriveDistance(float stoppingDistance);
 
@@ -61,7 +66,14 @@ class Crowd {
   private:
     void Steer(float dt, const NavArea& area);
     void Avoid(float dt);
-    void AvoidFor(int k, float maxRadius, float reach, int walkerRings);
+    // The neighbour pass over every agent, four lanes at a time or, built for the wider
+    // registers of newer x86-64 machines, eight.
+    void AvoidEach(float maxRadius, float reach, int walkerRings);
+#if defined(__x86_64__)
+    [[gnu::target("avx2")]] void AvoidEachWide(float maxRadius, float reach, int walkerRings);
+#endif
+    template <int W>
+    [[gnu::always_inline]] void AvoidFor(int k, float maxRadius, float reach, int walkerRings);
     void Integrate(float dt);
     void Separate(const NavArea& area);
     void QueueBehindArrived(float reach);
@@ -80,7 +92,7 @@ class Crowd {
         return {contacts_.data(), contactCount_};
     }
     // The agents once more in grid order, one row per quantity, so that a cell's agents are
-    // one run of memory and neighbours are read four at a time. Padded for a last partial read.
+    // one run of memory and neighbours are read several at a time. Padded for a last read.
     struct Rows {
         std::vector<float> x, z, vx, vz, wantX, wantZ, radius, give;
         std::vector<int32_t> index, walking;  // walking: all ones or zero

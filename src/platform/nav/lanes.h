@@ -1,10 +1,12 @@
 #pragma once
-// Four floats or ints side by side, worked on together: the compiler's own vector types, which it
-// maps onto the baseline instruction set (SSE2 on x86-64) or, where there is none, onto plain
-// code. Every lane rounds exactly as the same operation on a single float does, so what is
-// computed four at a time comes out bit for bit as it would one at a time.
+// W floats or ints side by side, worked on together: the compiler's own vector types. Four wide
+// is the baseline instruction set (SSE2 on x86-64, plain code where there is none); eight wide
+// is for functions built for wider registers, chosen at run time. Every lane rounds exactly as
+// the same operation on a single float does, so what is computed W at a time comes out bit for
+// bit as it would one at a time, at either width.
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -12,63 +14,80 @@
 
 namespace sf::lanes {
 
-constexpr int kWidth = 4;
-using F4 = float __attribute__((vector_size(16)));
-using I4 = int32_t __attribute__((vector_size(16)));  // masks: all ones (true) or zero per lane
+// Rows read W at a time are padded for a last read this wide.
+constexpr int kWidest = 8;
 
-// From any address; reads kWidth values.
-inline F4 Load(const float* p) {
-    F4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-inline I4 Load(const int32_t* p) {
-    I4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
+// Always inlined: the eight-wide code runs only inside functions built for wide registers, and
+// it must be compiled there rather than called. (So the warning that passing wide vectors
+// between functions built without them has another ABI does not apply.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+template <int W>
+struct Vectors {
+    typedef float F __attribute__((vector_size(4 * W)));
+    typedef int32_t I __attribute__((vector_size(4 * W)));  // masks: all ones (true) or zero
+};
 
-inline F4 Splat(float f) {
-    return F4{f, f, f, f};
-}
-inline I4 Splat(int32_t i) {
-    return I4{i, i, i, i};
-}
+template <int W>
+struct Lanes {
+    static constexpr int kWidth = W;
+    using F = typename Vectors<W>::F;
+    using I = typename Vectors<W>::I;
 
-// a where the mask is set, else b; bits are moved, never rounded.
-inline F4 Select(I4 mask, F4 a, F4 b) {
-    return reinterpret_cast<F4>((reinterpret_cast<I4>(a) & mask) |
-                                (reinterpret_cast<I4>(b) & ~mask));
-}
-
-// One bit per lane whose mask is set, lane 0 the lowest.
-inline unsigned Bits(I4 mask) {
+    // From any address; reads W values.
+    [[gnu::always_inline]] static F Load(const float* p) {
+        F v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    [[gnu::always_inline]] static I Load(const int32_t* p) {
+        I v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    template <class T, class V = std::conditional_t<std::is_same_v<T, float>, F, I>>
+    [[gnu::always_inline]] static V Splat(T t) {
+        V v;
+        for (int l = 0; l < W; ++l) v[l] = t;
+        return v;
+    }
+    [[gnu::always_inline]] static I LaneNumbers() {
+        I v;
+        for (int l = 0; l < W; ++l) v[l] = l;
+        return v;
+    }
+    // a where the mask is set, else b; bits are moved, never rounded.
+    [[gnu::always_inline]] static F Select(I mask, F a, F b) {
+        return reinterpret_cast<F>((reinterpret_cast<I>(a) & mask) |
+                                   (reinterpret_cast<I>(b) & ~mask));
+    }
+    // One bit per lane whose mask is set, lane 0 the lowest.
+    [[gnu::always_inline]] static unsigned Bits(I mask) {
+        if constexpr (W == 8) {
+            return Lanes<4>::Bits(__builtin_shufflevector(mask, mask, 0, 1, 2, 3)) |
+                   Lanes<4>::Bits(__builtin_shufflevector(mask, mask, 4, 5, 6, 7)) << 4;
+        } else {
 #if defined(__SSE2__)
-    return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(reinterpret_cast<__m128i>(mask))));
+            static_assert(W == 4);
+            return static_cast<unsigned>(
+                _mm_movemask_ps(_mm_castsi128_ps(reinterpret_cast<__m128i>(mask))));
 #else
-    return (mask[0] & 1u) | (mask[1] & 2u) | (mask[2] & 4u) | (mask[3] & 8u);
+            unsigned bits = 0;
+            for (int l = 0; l < W; ++l) bits |= (mask[l] & 1u) << l;
+            return bits;
 #endif
-}
+        }
+    }
+};
+#pragma GCC diagnostic pop
 
-// Calls f(lane) for each set bit, lowest first.
-template <class F>
-inline void ForEachBit(unsigned bits, F&& f) {
+// Calls f(bit) for each set bit, lowest first.
+template <class Word, class F>
+[[gnu::always_inline]] inline void ForEachBit(Word bits, F&& f) {
     while (bits) {
-        f(__builtin_ctz(bits));
+        f(__builtin_ctzll(bits));
         bits &= bits - 1;
     }
-}
-
-// Writes make(lane) for every lane but steps past only those whose bit is set, so the kept ones
-// end up side by side, lowest lane first, with no branch to mispredict. Needs room for kWidth.
-template <class T, class F>
-inline T* Compact(unsigned bits, T* out, F&& make) {
-#pragma GCC unroll 8
-    for (int l = 0; l < kWidth; ++l) {
-        *out = make(l);
-        out += (bits >> l) & 1u;
-    }
-    return out;
 }
 
 }  // namespace sf::lanes

@@ -28,7 +28,7 @@ class SpatialGrid {
     // The same, less the cells that cannot hold a point within `reach` of p along either axis
     // (the rows visited, and the cells of each, are a subset of those above).
     template <class F>
-    void ForEachRow(glm::vec2 p, int rings, float reach, F&& f) const {
+    [[gnu::always_inline]] void ForEachRow(glm::vec2 p, int rings, float reach, F&& f) const {
         if (items_.empty()) return;
         // Widened a little, and by more than the rounding of a large coordinate, so that every
         // point whose distance rounds to within reach is in the box.

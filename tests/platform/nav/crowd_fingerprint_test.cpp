@@ -39,9 +39,10 @@ struct Field {
     uint64_t expected;
 };
 
-uint64_t Play(const Field& f) {
+uint64_t Play(const Field& f, bool wideLanes) {
     std::mt19937 rng(7);
     Crowd crowd;
+    crowd.wideLanes = wideLanes;
     for (int k = 0; k < f.count; ++k) {
         const bool heaped = Uniform(rng, 0, 1) < f.sameSpot;
         const glm::vec2 p = heaped ? glm::vec2(1.0f, -2.0f)
@@ -87,8 +88,14 @@ TEST(CrowdFingerprintTest, AwkwardFieldsStepToTheSameBits) {
         {"heaped on one spot", 60, 1.0f, 0.6f, 0.5f, false, 0x90dd00f7e7cbb7b5ull},
         {"far apart", 50, 400.0f, 0.0f, 0.0f, false, 0x5d322ae139cfb654ull},
     };
-    for (const Field& f : fields)
-        EXPECT_EQ(Play(f), f.expected) << f.name << ": 0x" << std::hex << Play(f);
+    // The neighbour pass four lanes wide, and eight wide where this machine can.
+    for (const bool wide : {false, true}) {
+        if (wide && !Crowd::WideLanesAvailable()) continue;
+        for (const Field& f : fields)
+            EXPECT_EQ(Play(f, wide), f.expected)
+                << f.name << (wide ? ", eight wide" : ", four wide") << ": 0x" << std::hex
+                << Play(f, wide);
+    }
 }
 
 }  // namespace
