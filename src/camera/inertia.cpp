@@ -70,13 +70,15 @@ void Inertia::TouchMode() {
     const float maxX = MarkerX(_maxXPos, kOpen);
     const float t = Time::deltaTime;
 
+    // The camera's place is read once (it sits deep in the rig) and again only after a snap.
+    float cameraX = CameraX();
     if (inZone && PointerWentDown()) dragging = true;
     if (Input::touchCount() == 1 && dragging && inZone) {
         theTouch = Input::GetTouch(0);
         speed = {theTouch.deltaPosition.x, theTouch.deltaPosition.y, 0.0f};
-        if (CameraX() < minX + 100.0f) avgSpeed = glm::vec3(0.0f);
+        if (cameraX < minX + 100.0f) avgSpeed = glm::vec3(0.0f);
         glm::vec3 start = avgSpeed;
-        if (CameraX() > maxX - 100.0f) {
+        if (cameraX > maxX - 100.0f) {
             avgSpeed = glm::vec3(0.0f);
             start = glm::vec3(0.0f);
         }
@@ -95,14 +97,15 @@ void Inertia::TouchMode() {
         glm::vec3 p = transform().position();
         p.x = x;
         transform().SetPosition(p);
+        cameraX = CameraX();
     };
-    if (CameraX() < minX && speed.x > 0.0f) snapTo(minX);
-    if (CameraX() > maxX && speed.x < 0.0f) snapTo(maxX);
+    if (cameraX < minX && speed.x > 0.0f) snapTo(minX);
+    if (cameraX > maxX && speed.x < 0.0f) snapTo(maxX);
 
     // One pixel of finger movement is 0.1 world units, per frame; a step that would reach
     // either marker is skipped whole.
     const float step = speed.x * -0.1f;
-    const float next = CameraX() + step;
+    const float next = cameraX + step;
     if (minX < next && next < maxX) MoveRef(step);
 }
 

@@ -170,9 +170,12 @@ glm::vec3 Camera::ViewportToScreenPoint(const glm::vec3& v) const {
 }
 
 Ray Camera::ViewportPointToRay(const glm::vec3& viewport) const {
+    // ViewportToWorldPoint's sum, with the camera's position worked out once for both uses.
     const Transform& t = transform();
-    const glm::vec3 origin = ViewportToWorldPoint({viewport.x, viewport.y, Near()});
-    return Ray(origin, orthographic ? t.forward() : origin - t.position());
+    const glm::vec3 position = t.position();
+    const glm::vec3 origin =
+        position + t.rotation() * ViewportToLocal({viewport.x, viewport.y, Near()});
+    return Ray(origin, orthographic ? t.forward() : origin - position);
 }
 
 Ray Camera::ScreenPointToRay(const glm::vec3& screen) const {

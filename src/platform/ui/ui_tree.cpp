@@ -15,11 +15,6 @@ namespace {
 enum Kind : uint8_t { kRect = 1, kGroup = 2, kGraphic = 4, kSelectable = 8 };
 
 template <class T>
-std::span<T* const> Slice(const std::vector<T*>& list, UITree::Range r) {
-    return {list.data() + r.begin, r.count};
-}
-
-template <class T>
 UITree::Range Collect(const Object& o, const std::vector<uint8_t>& kinds, uint8_t kind,
                       std::vector<T*>& list) {
     UITree::Range r{static_cast<uint32_t>(list.size()), 0};
@@ -108,19 +103,6 @@ int32_t UITree::IndexOf(const Part& p, const Object& o) const {
     for (size_t i = 0; i < entries.size(); ++i)
         if (entries[i].object == &o) return static_cast<int32_t>(i);
     return -1;
-}
-
-std::span<RectTransform* const> UITree::Rects(const Entry& e) const {
-    return Slice(rects_, e.rects);
-}
-std::span<CanvasGroup* const> UITree::Groups(const Entry& e) const {
-    return Slice(groups_, e.groups);
-}
-std::span<Graphic* const> UITree::Graphics(const Entry& e) const {
-    return Slice(graphics_, e.graphics);
-}
-std::span<Selectable* const> UITree::Selectables(const Entry& e) const {
-    return Slice(selectables_, e.selectables);
 }
 
 }  // namespace sf

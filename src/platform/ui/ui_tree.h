@@ -53,12 +53,20 @@ class UITree {
     int32_t IndexOf(const Part& p, const Object& o) const;
 
     // An entry's components of each kind.
-    std::span<RectTransform* const> Rects(const Entry& e) const;
-    std::span<CanvasGroup* const> Groups(const Entry& e) const;
-    std::span<Graphic* const> Graphics(const Entry& e) const;
-    std::span<Selectable* const> Selectables(const Entry& e) const;
+    std::span<RectTransform* const> Rects(const Entry& e) const { return Slice(rects_, e.rects); }
+    std::span<CanvasGroup* const> Groups(const Entry& e) const { return Slice(groups_, e.groups); }
+    std::span<Graphic* const> Graphics(const Entry& e) const {
+        return Slice(graphics_, e.graphics);
+    }
+    std::span<Selectable* const> Selectables(const Entry& e) const {
+        return Slice(selectables_, e.selectables);
+    }
 
   private:
+    template <class T>
+    static std::span<T* const> Slice(const std::vector<T*>& list, Range r) {
+        return {list.data() + r.begin, r.count};
+    }
     bool Current(std::span<Canvas* const> canvases) const;
     void Build(Canvas& c);
     int32_t Add(Object& o, int32_t parent, uint32_t partBegin);
