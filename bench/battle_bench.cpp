@@ -1,8 +1,10 @@
-// One frame of a large battle: 1,000 units a side of mixed kinds fighting.
+// One frame of a large battle: 1,000 units a side of mixed kinds fighting; and what placing
+// such an army costs a unit.
 #include <benchmark/benchmark.h>
 
 #include "app/simulator/stress_field.h"
 #include "model/game_model.h"
+#include "platform/core/handle.h"
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"
 #include "platform/core/random.h"
@@ -40,6 +42,37 @@ void BM_BattleFrame(benchmark::State& state) {
     GameModel::ResetStatics();
 }
 BENCHMARK(BM_BattleFrame)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// Building the field's units from their templates (loaded once, before timing): the time per
+// unit, and the objects and components (handles) a unit is made of.
+void BM_PlaceArmies(benchmark::State& state) {
+    const int units = static_cast<int>(state.range(0));
+    Log::ClearSinks();
+    World::Reset();
+    OpenScratchPrefs();
+    if (!BuildStressField(1)) {
+        state.SkipWithError("unit templates did not load");
+        return;
+    }
+    double handles = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        World::DestroySceneObjects(false);
+        GameModel::ResetStatics();
+        const double before = static_cast<double>(HandleTable::LiveCount());
+        state.ResumeTiming();
+        BuildStressField(units / 2);
+        handles = static_cast<double>(HandleTable::LiveCount()) - before;
+    }
+    state.counters["handles_per_unit"] = handles / units;
+    state.counters["ns_per_unit"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * units,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    World::Reset();
+    Resources::ClearCache();
+    GameModel::ResetStatics();
+}
+BENCHMARK(BM_PlaceArmies)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 }  // namespace sf
