@@ -13,6 +13,7 @@
 #include "model/units_registry.h"
 #include "platform/anim/animator.h"
 #include "platform/core/component.h"
+#include "platform/core/shared_string.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/particles/particle_system.h"
 #include "platform/render/mesh_renderer.h"
@@ -170,6 +171,7 @@ class Character : public Component {
     void SetWorkingMiner(bool working);
     void ShowBucket(float percent);
     void DealDamage(Object& target);
+    bool IsGiant();
     AheadPrefetch::Reads AttackTurnReads() const;
     Animator* FirstAnimator() const;
     const UnitList& OpponentList() const;
@@ -191,6 +193,10 @@ class Character : public Component {
     // State at run time.
     std::vector<Subscription> subscriptions_;
     HealthBarTurn barTurn_;
+    // The name IsGiant last read (kept, so its pooled text stays where it is) and its answer:
+    // an attacking unit asks every frame.
+    SharedString giantCheckedName_;
+    bool giant_ = false;
     Ref<Character> targetCharacter_;  // the Character of the last target damaged
 };
 

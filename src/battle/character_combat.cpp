@@ -16,10 +16,6 @@ namespace {
 const Color kEnemyBar{1.0f, 0.0f, 0.0f, 1.0f};
 const Color kPlayerBar{0.0f, 1.0f, 1.0f, 1.0f};
 
-bool IsGiant(const Object& o) {
-    return o.name().find("Giant") != std::string::npos;
-}
-
 // Where the main camera stands this frame, looked up once per frame rather than once per unit.
 // The camera moves in its own per-frame step, which runs before the units'.
 const glm::vec3* MainCameraPosition() {
@@ -87,18 +83,29 @@ void Character::ActionAttack() {
             transform().LookAt({targetPos.x, transform().position().y, targetPos.z});
             SetIsAttacking(true);
             DealDamage(*target);
-            if (IsGiant(gameObject())) Log::Info("GiantGoingTo");
+            if (IsGiant()) Log::Info("GiantGoingTo");
         }
         if (d > stopping && !wizardSpawns) {
             SetIsAttacking(false);
-            if (IsGiant(gameObject())) Log::Info("GiantAttacking");
+            if (IsGiant()) Log::Info("GiantAttacking");
         }
         return;
     }
     // Beyond the engage range: aim without clearing a stop, so a guard holds its post.
     SetIsAttacking(false);
     AgentSetDestination(targetPos);
-    if (IsGiant(gameObject())) Log::Info("GiantGoingTo2");
+    if (IsGiant()) Log::Info("GiantGoingTo2");
+}
+
+bool Character::IsGiant() {
+    // Equal names share one pooled text, so the text's address tells whether the name is the
+    // one answered last; the kept copy keeps that text from being freed and its place reused.
+    const std::string& name = gameObject().name();
+    if (&name != &giantCheckedName_.str()) {
+        giantCheckedName_ = SharedString(name);
+        giant_ = name.find("Giant") != std::string::npos;
+    }
+    return giant_;
 }
 
 void Character::DealDamage(Object& target) {

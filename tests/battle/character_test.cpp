@@ -179,6 +179,25 @@ TEST_F(CharacterTest, AttackOrderWithoutEnemyRunsInPlaceThenWalksToTheFirstFound
     EXPECT_GT(unit->transform().position().x, 0.5f);
 }
 
+TEST_F(CharacterTest, GiantLinesFollowTheUnitsNameAsItChanges) {
+    Character* unit = Spawn(UnitSpec{});
+    UnitSpec e;
+    e.enemy = true;
+    e.position = {40, 0, 0};  // beyond the engage range: the unit walks to it
+    Spawn(e);
+    Step();
+    GameModel::OnPlayerSelectAttackInvoke();
+    StepSeconds(0.5f);
+    // Back to a name answered before, too: the answer must follow each change.
+    for (const char* name : {"Knight", "Giant(Clone)", "Knight", "Giant(Clone)", "", "Giant"}) {
+        unit->gameObject().SetName(name);
+        const size_t before = log->Count("GiantGoingTo2");
+        Step();
+        EXPECT_EQ(log->Count("GiantGoingTo2") - before, std::string(name).find("Giant") == 0)
+            << "named '" << name << "'";
+    }
+}
+
 TEST_F(CharacterTest, HealthBarShowsOnlyOnAnAttackTickAfterBeingHurt) {
     Castles({0, 0, 0}, {100, 0, 0});
     UnitSpec s;
