@@ -51,6 +51,40 @@ struct UILayout {
     UILayout Child(const RectTransform* rt, glm::vec2 localScale) const;
 };
 
+// Inline: the interface walks lay out every node several times a frame.
+inline Rect UILayout::screenRect() const {
+    Rect r{origin.x, origin.y, scale.x * size.x, scale.y * size.y};
+    // A mirrored rectangle still covers the same pixels.
+    if (r.width < 0) {
+        r.x += r.width;
+        r.width = -r.width;
+    }
+    if (r.height < 0) {
+        r.y += r.height;
+        r.height = -r.height;
+    }
+    return r;
+}
+
+inline UILayout UILayout::Child(const RectTransform* rt, glm::vec2 localScale) const {
+    glm::vec2 anchorMin{0.0f}, anchorMax{1.0f}, pivot{0.5f}, sizeDelta{0.0f}, position{0.0f};
+    if (rt) {
+        anchorMin = rt->anchorMin;
+        anchorMax = rt->anchorMax;
+        pivot = rt->pivot;
+        sizeDelta = rt->sizeDelta;
+        position = rt->anchoredPosition;
+    }
+    const glm::vec2 span = (anchorMax - anchorMin) * size;
+    UILayout c;
+    c.size = span + sizeDelta;
+    const glm::vec2 pivotInParent = size * anchorMin + span * pivot + position;
+    const glm::vec2 pivotOnScreen = origin + scale * pivotInParent;
+    c.scale = scale * localScale;
+    c.origin = pivotOnScreen - c.scale * (c.size * pivot);
+    return c;
+}
+
 // The root canvas above `o` (the top-most one, `o` itself included), or nullptr.
 Canvas* RootCanvasOf(const Object& o);
 // Layout of any object: under its root canvas, or against the whole screen at one pixel per

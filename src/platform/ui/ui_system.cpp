@@ -37,34 +37,34 @@ class UISystem::ScratchLease {
     Scratch own_;
 };
 
-UINode UISystem::RootNode(const UITree::Part& part, bool layout) const {
-    UINode n;
-    n.canvas = part.canvas;
-    if (layout) {
-        n.layout = part.canvas->rootLayout();
-        n.rect = n.layout.screenRect();
+void UISystem::MakeNode(const UITree::Part& part, int32_t i, std::vector<UINode>& nodes,
+                        bool layout) const {
+    const UITree::Entry& e = tree_.EntriesOf(part)[i];
+    UINode& n = nodes[i];
+    GroupState g;
+    n.layout = {};
+    n.rect = {};
+    if (i == 0) {
+        n.canvas = part.canvas;
+        if (layout) {
+            n.layout = part.canvas->rootLayout();
+            n.rect = n.layout.screenRect();
+        }
+    } else {
+        const UINode& parent = nodes[e.parent];
+        n.canvas = parent.canvas;
+        if (layout) {
+            const glm::vec3 s = e.object->transform().localScale();
+            n.layout = parent.layout.Child(FirstLive(tree_.Rects(e)), {s.x, s.y});
+            n.rect = n.layout.screenRect();
+        }
+        g = {parent.alpha, parent.interactable, parent.blocksRaycasts};
     }
-    Finish(n, tree_.EntriesOf(part)[0], GroupState{});
-    return n;
-}
-
-UINode UISystem::NodeUnder(const UITree::Entry& e, const UINode& parent, bool layout) const {
-    UINode n = parent;
-    if (layout) {
-        const glm::vec3 s = e.object->transform().localScale();
-        n.layout = parent.layout.Child(FirstLive(tree_.Rects(e)), {s.x, s.y});
-        n.rect = n.layout.screenRect();
-    }
-    Finish(n, e, {parent.alpha, parent.interactable, parent.blocksRaycasts});
-    return n;
-}
-
-void UISystem::Finish(UINode& n, const UITree::Entry& e, GroupState above) const {
     n.object = e.object;
-    for (const CanvasGroup* group : tree_.Groups(e)) above = above.Under(*group);
-    n.alpha = above.alpha;
-    n.interactable = above.interactable;
-    n.blocksRaycasts = above.blocksRaycasts;
+    for (const CanvasGroup* group : tree_.Groups(e)) g = g.Under(*group);
+    n.alpha = g.alpha;
+    n.interactable = g.interactable;
+    n.blocksRaycasts = g.blocksRaycasts;
     n.graphics = tree_.Graphics(e);
     n.selectables = tree_.Selectables(e);
 }
@@ -79,7 +79,7 @@ void UISystem::WalkPart(const UITree::Part& part, int32_t from, std::vector<UINo
             i = e.end;
             continue;
         }
-        nodes[i] = i == 0 ? RootNode(part, layout) : NodeUnder(e, nodes[e.parent], layout);
+        MakeNode(part, i, nodes, layout);
         visit(nodes[i]);
         ++i;
     }
@@ -162,8 +162,7 @@ void UISystem::WalkFrom(Object& top, const std::function<void(const UINode&)>& v
         const auto fill = [&](const auto& self, int32_t k) -> void {
             if (k < 0) return;
             self(self, entries[k].parent);
-            s.nodes[k] = k == 0 ? RootNode(part, true)
-                                : NodeUnder(entries[k], s.nodes[entries[k].parent], true);
+            MakeNode(part, k, s.nodes, true);
         };
         fill(fill, entries[at].parent);
         WalkPart(part, at, s.nodes, visit, true);

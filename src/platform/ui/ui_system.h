@@ -15,7 +15,6 @@ namespace sf {
 
 class Canvas;
 class Graphic;
-struct GroupState;
 class Selectable;
 
 // Whether a class is a T is asked of each class once (dynamic casts compare type names, and
@@ -104,10 +103,9 @@ class UISystem final : public EngineSystem {
     // must be in `nodes` already.
     void WalkPart(const UITree::Part& part, int32_t from, std::vector<UINode>& nodes,
                   const std::function<void(const UINode&)>& visit, bool layout) const;
-    UINode RootNode(const UITree::Part& part, bool layout) const;
-    UINode NodeUnder(const UITree::Entry& e, const UINode& parent, bool layout) const;
-    // The entry's object, groups (applied below `above`), graphics and widgets.
-    void Finish(UINode& n, const UITree::Entry& e, GroupState above) const;
+    // nodes[i] for entry i of `part`, from its parent's node (the canvas's own for i = 0).
+    void MakeNode(const UITree::Part& part, int32_t i, std::vector<UINode>& nodes,
+                  bool layout) const;
 
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Canvas*> live_;  // canvases_ without the gone ones, for the tree
