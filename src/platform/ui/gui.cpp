@@ -13,15 +13,7 @@ std::vector<GUIBox>& Boxes() {
 
 void GUI::Box(const Rect& position, std::string_view text, const GUIStyle& style) {
     UISystem::Get();  // clears the boxes every frame from now on
-    Rect r = position;
-    if (r.width < 0) {
-        r.x += r.width;
-        r.width = -r.width;
-    }
-    if (r.height < 0) {
-        r.y += r.height;
-        r.height = -r.height;
-    }
+    const Rect r = position.Unmirrored();
     Boxes().push_back({r, GUIToScreen(r, float(Screen::height)), std::string(text), style, color});
 }
 

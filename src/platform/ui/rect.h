@@ -24,6 +24,19 @@ struct Rect {
         return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
     }
     bool operator==(const Rect&) const = default;
+    // The same pixels with a positive width and height (a mirrored rectangle turned round).
+    Rect Unmirrored() const {
+        Rect r = *this;
+        if (r.width < 0) {
+            r.x += r.width;
+            r.width = -r.width;
+        }
+        if (r.height < 0) {
+            r.y += r.height;
+            r.height = -r.height;
+        }
+        return r;
+    }
 };
 
 inline Rect GUIToScreen(const Rect& r, float screenHeight) {

@@ -53,17 +53,8 @@ struct UILayout {
 
 // Inline: the interface walks lay out every node several times a frame.
 inline Rect UILayout::screenRect() const {
-    Rect r{origin.x, origin.y, scale.x * size.x, scale.y * size.y};
     // A mirrored rectangle still covers the same pixels.
-    if (r.width < 0) {
-        r.x += r.width;
-        r.width = -r.width;
-    }
-    if (r.height < 0) {
-        r.y += r.height;
-        r.height = -r.height;
-    }
-    return r;
+    return Rect{origin.x, origin.y, scale.x * size.x, scale.y * size.y}.Unmirrored();
 }
 
 inline UILayout UILayout::Child(const RectTransform* rt, glm::vec2 localScale) const {
