@@ -27,9 +27,11 @@ UITree::Range Collect(const Object& o, const std::vector<uint8_t>& kinds, uint8_
 
 bool UITree::Current(std::span<Canvas* const> canvases) const {
     if (parts_.size() != canvases.size()) return false;
+    // No change anywhere in the tree since the last look: only the canvases can differ.
+    const bool still = rootsVersion_ == World::treeVersion();
     for (size_t i = 0; i < canvases.size(); ++i)
         if (parts_[i].canvas != canvases[i] ||
-            parts_[i].version != World::SubtreeVersion(canvases[i]->gameObject()))
+            (!still && parts_[i].version != World::SubtreeVersion(canvases[i]->gameObject())))
             return false;
     return true;
 }
@@ -43,7 +45,6 @@ void UITree::Refresh(std::span<Canvas* const> canvases) {
         }
         return;
     }
-    rootsVersion_ = World::treeVersion();
     parts_.clear();
     entries_.clear();
     rects_.clear();
@@ -51,6 +52,7 @@ void UITree::Refresh(std::span<Canvas* const> canvases) {
     graphics_.clear();
     selectables_.clear();
     for (Canvas* c : canvases) Build(*c);
+    rootsVersion_ = World::treeVersion();  // after Build, whose first watch of a root counts
 }
 
 void UITree::Build(Canvas& c) {

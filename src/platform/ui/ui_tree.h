@@ -72,7 +72,7 @@ class UITree {
     int32_t Add(Object& o, int32_t parent, uint32_t partBegin);
     uint8_t KindsOf(const Component& c);
 
-    uint64_t rootsVersion_ = ~uint64_t{0};  // the world's tree version at the last root check
+    uint64_t rootsVersion_ = ~uint64_t{0};  // the world's tree version at the last look
     std::unordered_map<const ClassInfo*, uint8_t> kinds_;  // looked up only, never walked
     std::vector<Part> parts_;
     std::vector<Entry> entries_;
