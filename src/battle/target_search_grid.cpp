@@ -135,8 +135,13 @@ bool UnitGrid::MayHold(int x, int z, const glm::vec3& from, float best) const {
     const double x0 = originX_ + x * cell_, z0 = originZ_ + z * cell_;
     const double dx = std::max({x0 - from.x, from.x - (x0 + cell_), 0.0});
     const double dz = std::max({z0 - from.z, from.z - (z0 + cell_), 0.0});
-    const double low = std::sqrt(dx * dx + dz * dz);
-    return !(low - 1e-4 - 1e-5 * low > best);
+    // The cell is out of reach when its nearest point, less the slack, lies beyond `best`:
+    // low - 1e-4 - 1e-5 low > best with low = sqrt(dx^2 + dz^2). Compared squared, with a
+    // margin far above the rounding of either form, so no cell is skipped that the root would
+    // keep (it only spares the square root on every cell a search looks at).
+    constexpr double kScale = (1.0 + 1e-12) / (1.0 - 1e-5);
+    const double reach = (double(best) + 1e-4) * kScale;
+    return !(dx * dx + dz * dz > reach * reach);
 }
 
 UnitGrid::Nearest UnitGrid::FindNearest(const glm::vec3& from) const {

@@ -210,11 +210,7 @@ int AnimatorController::FindState(std::string_view name) const {
     return -1;
 }
 
-int AnimatorController::FindParameter(std::string_view name) const {
-    // A caller that asks with an interned name is answered without comparing any text.
-    for (size_t i = 0; i < parameters_.size(); ++i)
-        if (parameters_[i].name.data() == name.data() && parameters_[i].name.size() == name.size())
-            return static_cast<int>(i);
+int AnimatorController::FindParameterByText(std::string_view name) const {
     for (size_t i = 0; i < parameters_.size(); ++i)
         if (parameters_[i].name == name) return static_cast<int>(i);
     return -1;

@@ -172,8 +172,15 @@ class AnimatorController {
     uint64_t defaultParameters() const { return defaultBits_; }
 
     int FindState(std::string_view name) const;      // -1 if absent
-    // -1 if absent. Quickest with an interned name (InternAnimatorName).
-    int FindParameter(std::string_view name) const;
+    // -1 if absent. Quickest with an interned name (InternAnimatorName): found by address, in
+    // line, since every unit asks twice a frame.
+    int FindParameter(std::string_view name) const {
+        for (size_t i = 0; i < parameters_.size(); ++i)
+            if (parameters_[i].name.data() == name.data() &&
+                parameters_[i].name.size() == name.size())
+                return static_cast<int>(i);
+        return FindParameterByText(name);
+    }
 
     // True the first time `key` is passed: keeps repeated misuse to one log line per controller.
     // Bounded, since names can come from the network.
@@ -182,6 +189,8 @@ class AnimatorController {
     }
 
   private:
+    int FindParameterByText(std::string_view name) const;
+
     std::vector<State> states_;
     std::vector<Event> events_;
     std::vector<Transition> transitions_;
