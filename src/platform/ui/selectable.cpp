@@ -77,12 +77,9 @@ void Selectable::Show(SelectionState state) {
 }
 
 void Selectable::RefreshAll() {
-    UISystem::Get().Walk(
-        [](const UINode& n) {
-            for (Selectable* s : n.selectables)
-                if (!s->isDestroyed()) s->Show(s->StateGiven(n.interactable));
-        },
-        false);
+    UISystem::Get().WalkWidgets([](Selectable& s, bool groupsAllow) {
+        s.Show(s.StateGiven(groupsAllow));
+    });
 }
 
 }  // namespace sf

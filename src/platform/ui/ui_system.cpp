@@ -145,6 +145,30 @@ void UISystem::Walk(const std::function<void(const UINode&)>& visit, bool layout
     for (Canvas* c : s.roots) WalkPart(*tree_.PartOf(c), 0, s.nodes, visit, layout);
 }
 
+void UISystem::WalkWidgets(const std::function<void(Selectable&, bool)>& visit) {
+    ScratchLease lease(*this);
+    Scratch& s = lease.get();
+    DrawnRoots(s.roots, !lease.nested());
+    for (Canvas* c : s.roots) {
+        const std::span<const UITree::Entry> entries = tree_.EntriesOf(*tree_.PartOf(c));
+        if (s.allowed.size() < entries.size()) s.allowed.resize(entries.size());
+        for (int32_t i = 0, stop = static_cast<int32_t>(entries.size()); i < stop;) {
+            const UITree::Entry& e = entries[i];
+            if (i > 0 && !Walked(*e.object)) {
+                i = e.end;
+                continue;
+            }
+            GroupState g;
+            if (i > 0) g.interactable = s.allowed[e.parent];  // the only part a widget reads
+            for (const CanvasGroup* group : tree_.Groups(e)) g = g.Under(*group);
+            s.allowed[i] = g.interactable;
+            for (Selectable* w : tree_.Selectables(e))
+                if (!w->isDestroyed()) visit(*w, g.interactable);
+            ++i;
+        }
+    }
+}
+
 void UISystem::WalkFrom(Object& top, const std::function<void(const UINode&)>& visit) {
     if (!Walked(top)) return;
     ScratchLease lease(*this);

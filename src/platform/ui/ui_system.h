@@ -84,6 +84,10 @@ class UISystem final : public EngineSystem {
     // With `layout` false the nodes carry no layout or rect: cheaper, for visits that read
     // only the objects and their canvas groups.
     void Walk(const std::function<void(const UINode&)>& visit, bool layout = true);
+    // The widgets (Selectables not queued for destruction) of that walk in its order, each
+    // with whether the canvas groups above it let it be used: what a walk without layout
+    // gives, without making its nodes.
+    void WalkWidgets(const std::function<void(Selectable&, bool groupsAllow)>& visit);
     // The part of that walk at and under `top`, nodes exactly as the whole walk gives them;
     // nothing when the walk does not reach `top`.
     void WalkFrom(Object& top, const std::function<void(const UINode&)>& visit);
@@ -93,6 +97,7 @@ class UISystem final : public EngineSystem {
     struct Scratch {
         std::vector<Canvas*> roots;
         std::vector<UINode> nodes;
+        std::vector<uint8_t> allowed;  // per entry, for WalkWidgets
     };
     class ScratchLease;
 

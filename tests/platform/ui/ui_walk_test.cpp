@@ -4,6 +4,7 @@
 // any change it must still be what a plain walk of the live hierarchy gives.
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/canvas_group.h"
@@ -88,6 +89,7 @@ TEST_F(UIWalkTest, AWalkFromAnObjectGivesTheWholeWalksNodesForItsPart) {
 struct PlainNode {
     UINode node;
     std::vector<Graphic*> graphics;
+    std::vector<Selectable*> widgets;
 };
 void PlainWalk(Object& o, const Canvas& canvas, std::vector<PlainNode>& out) {
     PlainNode n;
@@ -99,6 +101,7 @@ void PlainWalk(Object& o, const Canvas& canvas, std::vector<PlainNode>& out) {
     n.node.interactable = g.interactable;
     n.node.blocksRaycasts = g.blocksRaycasts;
     ForEachComponent<Graphic>(o, [&](Graphic& x) { n.graphics.push_back(&x); });
+    ForEachComponent<Selectable>(o, [&](Selectable& x) { n.widgets.push_back(&x); });
     out.push_back(n);
     for (Object* c : o.children())
         if (c->activeInHierarchy() && !c->isDestroyed()) PlainWalk(*c, canvas, out);
@@ -118,6 +121,12 @@ void ExpectWalkIsPlain() {
         EXPECT_EQ(live, want.graphics) << n.object->name();
     });
     EXPECT_EQ(i, plain.size());
+
+    std::vector<std::pair<Selectable*, bool>> widgets, plainWidgets;
+    for (const PlainNode& n : plain)
+        for (Selectable* w : n.widgets) plainWidgets.emplace_back(w, n.node.interactable);
+    UISystem::Get().WalkWidgets([&](Selectable& w, bool allow) { widgets.emplace_back(&w, allow); });
+    EXPECT_EQ(widgets, plainWidgets);
 }
 
 TEST_F(UIWalkTest, TheWalkFollowsEveryChangeOfTheHierarchy) {
@@ -126,6 +135,8 @@ TEST_F(UIWalkTest, TheWalkFollowsEveryChangeOfTheHierarchy) {
     Object* window = Widget(root, "Window", {40, 30, 500, 400});
     Object* row = Widget(window, "Row", {10, 10, 300, 50});
     Image* icon = Panel(row, "Icon", {5, 5, 20, 20});
+    Button* ok = MakeButton(row, "OK", {30, 5, 20, 20}, nullptr);
+    MakeButton(window, "Cancel", {100, 100, 50, 20}, nullptr);
     Object* holder = Object::Create("Holder");  // no canvas of its own yet
     Canvas* inner = MakeCanvas("Inner", 1);
     inner->gameObject().SetParent(holder);
@@ -140,6 +151,8 @@ TEST_F(UIWalkTest, TheWalkFollowsEveryChangeOfTheHierarchy) {
         {"a new widget", [&] { Panel(row, "Late", {50, 5, 20, 20}); }},
         {"a branch moves to another canvas", [&] { row->SetParent(&inner->gameObject()); }},
         {"a group comes", [&] { window->AddComponent<CanvasGroup>()->alpha = 0.5f; }},
+        {"the group locks", [&] { window->GetComponent<CanvasGroup>()->interactable = false; }},
+        {"a widget goes", [&] { Destroy(ok); }},
         {"a rectangle goes", [&] { Destroy(row->GetComponent<RectTransform>()); }},
         {"a graphic goes", [&] { Destroy(icon); }},
         {"a branch goes", [&] { Destroy(window); }},
