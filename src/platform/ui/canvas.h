@@ -45,6 +45,17 @@ class Canvas : public Component {
         r("pixelScale", pixelScale);
         r("sortingOrder", sortingOrder);
     }
+
+  private:
+    // What the last screen-size scale was worked out from, and the result.
+    struct ScaleInputs {
+        int width = -1, height = -1;
+        glm::vec2 reference{0.0f};
+        float match = 0.0f;
+        bool operator==(const ScaleInputs&) const = default;
+    };
+    mutable ScaleInputs scaleInputs_;
+    mutable float scale_ = 1.0f;
 };
 
 }  // namespace sf
