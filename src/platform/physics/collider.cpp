@@ -45,10 +45,7 @@ void Collider::OnDisable() {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-    const PhysicsSystem& sys = PhysicsSystem::Get();
-    for (const Object* o = &gameObject(); o; o = o->parent())
-        if (Rigidbody* rb = sys.BodyOn(*o)) return rb;
-    return nullptr;
+    return PhysicsSystem::Get().BodyAbove(gameObject());
 }
 
 Collider::Frame Collider::WorldFrame() const {
@@ -139,7 +136,8 @@ struct CapsuleSize {
 };
 CapsuleSize Measure(const CapsuleCollider& c, const glm::vec3& s) {
     const int axis = c.direction >= 0 && c.direction <= 2 ? c.direction : CapsuleCollider::Y;
-    return {axis, std::abs(c.radius) * MaxAbs(s[(axis + 1) % 3], s[(axis + 2) % 3]),
+    static constexpr int kOther[3][2] = {{1, 2}, {2, 0}, {0, 1}};  // the two axes across
+    return {axis, std::abs(c.radius) * MaxAbs(s[kOther[axis][0]], s[kOther[axis][1]]),
             std::abs(c.height * s[axis]) * 0.5f};
 }
 // Half the core segment, along the capsule's own axis.

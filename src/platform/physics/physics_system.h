@@ -29,6 +29,13 @@ class PhysicsSystem final : public EngineSystem {
             return nullptr;
         return bodyBySlot_.find(slot)->second;
     }
+    // The body on `o` or the nearest one up its parents (Collider::attachedRigidbody), in line:
+    // the trigger step asks it of every collider every step.
+    Rigidbody* BodyAbove(const Object& o) const {
+        for (const Object* p = &o; p; p = p->parent())
+            if (Rigidbody* rb = BodyOn(*p)) return rb;
+        return nullptr;
+    }
     const std::vector<Collider*>& colliders() const { return colliders_; }
     const TriggerContacts& contacts() const { return contacts_; }
 

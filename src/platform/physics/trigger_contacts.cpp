@@ -7,6 +7,7 @@
 
 #include "platform/core/object.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_system.h"
 #include "platform/physics/rigidbody.h"
 
 namespace sf {
@@ -87,13 +88,14 @@ void TriggerContacts::Collect(const std::vector<Collider*>& colliders) {
     constexpr size_t kAhead = 8;
     const size_t n = colliders.size();
     const size_t fetched = n >= 256 ? n : 0;
+    const PhysicsSystem& system = PhysicsSystem::Get();
     for (size_t i = 0; i < n; ++i) {
         if (i + 2 * kAhead < fetched) Prefetch(colliders[i + 2 * kAhead], kColliderBytes);
         if (i + kAhead < fetched) Prefetch(&colliders[i + kAhead]->gameObject(), sizeof(Object));
         Collider* c = colliders[i];
         if (c->gameObject().isDestroyed()) continue;
         const bool trigger = c->isTrigger;
-        if (Rigidbody* body = c->attachedRigidbody()) {
+        if (Rigidbody* body = system.BodyAbove(c->gameObject())) {
             movers_.push_back({c, body, c->worldShape(), static_cast<int>(i), trigger});
             moverBoxes_.push_back(movers_.back().shape.Bounds());
             triggerMovers_ += trigger;
