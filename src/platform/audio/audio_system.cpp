@@ -32,9 +32,9 @@ void AudioSystem::AfterUpdate() {
         if (AudioListener* l = AudioListener::active())
             backend->SetListener(l->transform().position(), l->transform().rotation());
     }
-    // A source may stop another from its clip's end; walk a copy.
-    const auto sources = sources_;
-    for (const auto& r : sources)
+    // A source may stop another from its clip's end; walk a copy (its room reused each frame).
+    advancing_.assign(sources_.begin(), sources_.end());
+    for (const auto& r : advancing_)
         if (AudioSource* s = r.get()) s->Advance(Time::unscaledDeltaTime);
 }
 

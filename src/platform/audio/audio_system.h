@@ -26,6 +26,7 @@ class AudioSystem final : public EngineSystem {
 
   private:
     std::vector<Ref<AudioSource>> sources_;
+    std::vector<Ref<AudioSource>> advancing_;  // the frame's copy of sources_, kept for its room
     VoiceId lastVoice_ = 0;
 };
 
