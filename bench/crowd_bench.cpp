@@ -1,7 +1,8 @@
 // The crowd's step alone, on the crowd of a real battle: the stress field's armies are played
 // until they are locked in melee (queues behind those who reached a foe, dodging, shoving),
 // then a copy of that crowd is stepped over and over, starting again from the copy every half
-// second so the timed steps stay those of the melee.
+// second so the timed steps stay those of the melee. The second argument: the neighbour pass
+// eight lanes wide (1) or four (0).
 #include <benchmark/benchmark.h>
 
 #include "app/simulator/stress_field.h"
@@ -19,6 +20,10 @@ void BM_CrowdInBattle(benchmark::State& state) {
     constexpr float kFrame = 1.0f / 60.0f;
     constexpr int kStepsPerCopy = 30;
     const int units = static_cast<int>(state.range(0));
+    if (state.range(1) != 0 && !Crowd::WideLanesAvailable()) {
+        state.SkipWithError("this machine has no wide registers");
+        return;
+    }
     Log::ClearSinks();
     World::Reset();
     Random::InitState(7);
@@ -30,7 +35,8 @@ void BM_CrowdInBattle(benchmark::State& state) {
     World::Step(kFrame);
     OrderStressAttack();
     for (int i = 0; i < 600; ++i) World::Step(kFrame);
-    const Crowd melee = NavSystem::Get().crowd();
+    Crowd melee = NavSystem::Get().crowd();
+    melee.wideLanes = state.range(1) != 0;
     const NavArea area = NavSystem::Get().area();
     Crowd crowd;
     int step = kStepsPerCopy;
@@ -49,7 +55,11 @@ void BM_CrowdInBattle(benchmark::State& state) {
     Resources::ClearCache();
     GameModel::ResetStatics();
 }
-BENCHMARK(BM_CrowdInBattle)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrowdInBattle)
+    ->Args({2000, 1})
+    ->Args({8000, 1})
+    ->Args({2000, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace sf

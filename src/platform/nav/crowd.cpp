@@ -255,7 +255,9 @@ inline void Crowd::AvoidFor(int k, float maxRadius, float reach, int walkerRings
                     << (kWidth * blocks);
                 blockStart[blocks] = k0;
                 if (++blocks == kBlocksPerWord) writeTouching();
-                if (!dodge || !L::Bits(near)) continue;
+                // Worked out for every block a walker reads, near or not: skipping the blocks
+                // with nobody near was a branch guessed wrong too often.
+                if (!dodge) continue;
                 // Walkers going the same way predict from the velocities they really have, so
                 // those jammed together expect no collision and do not shuffle sideways. Someone
                 // standing, or wanting the other way, is predicted from what each wants: a walker
