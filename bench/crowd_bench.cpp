@@ -5,36 +5,20 @@
 // eight lanes wide (1) or four (0).
 #include <benchmark/benchmark.h>
 
-#include "app/simulator/stress_field.h"
-#include "model/game_model.h"
-#include "platform/core/log.h"
-#include "platform/core/random.h"
-#include "platform/core/resources.h"
-#include "platform/core/world.h"
 #include "platform/nav/nav_system.h"
+#include "stress_melee.h"
 
 namespace sf {
 namespace {
 
 void BM_CrowdInBattle(benchmark::State& state) {
-    constexpr float kFrame = 1.0f / 60.0f;
     constexpr int kStepsPerCopy = 30;
     const int units = static_cast<int>(state.range(0));
     if (state.range(1) != 0 && !Crowd::WideLanesAvailable()) {
         state.SkipWithError("this machine has no wide registers");
         return;
     }
-    Log::ClearSinks();
-    World::Reset();
-    Random::InitState(7);
-    OpenScratchPrefs();
-    if (!BuildStressField(units / 2)) {
-        state.SkipWithError("unit templates did not load");
-        return;
-    }
-    World::Step(kFrame);
-    OrderStressAttack();
-    for (int i = 0; i < 600; ++i) World::Step(kFrame);
+    if (!StartStressMelee(state, units, 600)) return;
     Crowd melee = NavSystem::Get().crowd();
     melee.wideLanes = state.range(1) != 0;
     const NavArea area = NavSystem::Get().area();
@@ -47,13 +31,11 @@ void BM_CrowdInBattle(benchmark::State& state) {
             step = 0;
             state.ResumeTiming();
         }
-        crowd.Step(kFrame, area);
+        crowd.Step(kBenchFrame, area);
         ++step;
     }
     state.SetItemsProcessed(state.iterations() * melee.size());
-    World::Reset();
-    Resources::ClearCache();
-    GameModel::ResetStatics();
+    EndStressBenchmark();
 }
 BENCHMARK(BM_CrowdInBattle)
     ->Args({2000, 1})

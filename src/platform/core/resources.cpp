@@ -348,13 +348,7 @@ Object* ClonePrototype(Object* original, Object* prototypeParent) {
 }
 
 Object* Instantiate(Object* original) {
-    if (!original) {
-        Log::Error("Instantiate of a missing object");
-        return nullptr;
-    }
-    Object* o = Clone(original, nullptr, false);
-    World::Awaken(*o);
-    return o;
+    return Instantiate(original, nullptr);
 }
 
 Object* Instantiate(Object* original, Object* parent) {
