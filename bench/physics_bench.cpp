@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
@@ -43,6 +44,38 @@ void BuildScenery(int count, std::mt19937& rng) {
     }
 }
 
+// An arrow in flight: a trigger of kind C on a body without gravity, level with the ground.
+// The caller sets the collider's size.
+template <class C>
+C* LaunchArrow(glm::vec3 at, glm::vec3 velocity, std::vector<Rigidbody*>& arrows) {
+    Object* o = Object::Create("arrow");
+    o->transform().SetPosition(at);
+    auto* c = o->AddComponent<C>();
+    c->isTrigger = true;
+    auto* rb = o->AddComponent<Rigidbody>();
+    rb->useGravity = false;
+    rb->velocity = velocity;
+    arrows.push_back(rb);
+    return c;
+}
+
+// A unit as the battle builds one: a solid capsule on a root scaled by two, no body.
+Object* PlaceUnit(glm::vec3 at) {
+    Object* o = Object::Create("unit");
+    o->transform().SetPosition(at);
+    o->transform().SetLocalScale(glm::vec3(2.0f));
+    auto* c = o->AddComponent<CapsuleCollider>();
+    c->radius = 0.35f;
+    c->center = {0, 1, 0};
+    return o;
+}
+
+// Every `period` steps the arrows turn back, so they stay over the field.
+void TurnBackEvery(int period, int step, const std::vector<Rigidbody*>& arrows) {
+    if (step % period != 0) return;
+    for (Rigidbody* rb : arrows) rb->velocity = -rb->velocity;
+}
+
 void BM_Raycast(benchmark::State& state) {
     World::Reset();
     std::mt19937 rng(1);
@@ -66,25 +99,19 @@ void BM_TriggerContacts(benchmark::State& state) {
     std::mt19937 rng(2);
     BuildScenery(1000, rng);
     std::uniform_real_distribution<float> pos(-kField / 2, kField / 2), speed(-15.0f, 15.0f);
-    std::vector<Rigidbody*> bodies;
+    std::vector<Rigidbody*> arrows;
     for (int i = 0; i < state.range(0); ++i) {
-        Object* o = Object::Create("arrow");
-        o->transform().SetPosition({pos(rng), 1.0f, pos(rng)});
-        auto* c = o->AddComponent<CapsuleCollider>();
-        c->isTrigger = true;
+        const glm::vec3 at{pos(rng), 1.0f, pos(rng)};
+        const glm::vec3 velocity{speed(rng), 0, speed(rng)};
+        auto* c = LaunchArrow<CapsuleCollider>(at, velocity, arrows);
         c->radius = 0.05f;
         c->height = 0.8f;
         c->direction = CapsuleCollider::Z;
-        auto* rb = o->AddComponent<Rigidbody>();
-        rb->useGravity = false;
-        rb->velocity = {speed(rng), 0, speed(rng)};
-        bodies.push_back(rb);
     }
     int steps = 0;
     for (auto _ : state) {
         Physics::Simulate(0.02f);
-        if (++steps % 200 == 0)  // keep them on the field
-            for (Rigidbody* rb : bodies) rb->velocity = -rb->velocity;
+        TurnBackEvery(200, ++steps, arrows);
     }
     World::Reset();
 }
@@ -102,27 +129,18 @@ void BM_TriggerContactsCrowd(benchmark::State& state) {
         walk(-0.08f, 0.08f);
     std::vector<Transform*> walkers;
     for (int i = 0; i < units; ++i) {
-        Object* o = Object::Create("unit");
-        o->transform().SetPosition({pos(rng), 0, pos(rng)});
-        o->transform().SetLocalScale(glm::vec3(2.0f));
-        auto* c = o->AddComponent<CapsuleCollider>();
-        c->radius = 0.35f;
-        c->center = {0, 1, 0};
+        const glm::vec3 at{pos(rng), 0, pos(rng)};
+        Object* o = PlaceUnit(at);
         for (const char* part : {"marker", "dust", "health bar"}) Object::Create(part, o);
         walkers.push_back(&o->transform());
     }
     std::vector<Rigidbody*> arrows;
     for (int i = 0; i < 300; ++i) {
-        Object* o = Object::Create("arrow");
-        o->transform().SetPosition({pos(rng), 1.5f, pos(rng)});
-        auto* c = o->AddComponent<SphereCollider>();
-        c->isTrigger = true;
+        const glm::vec3 at{pos(rng), 1.5f, pos(rng)};
+        const glm::vec3 velocity{speed(rng), 0, speed(rng)};
+        auto* c = LaunchArrow<SphereCollider>(at, velocity, arrows);
         c->radius = 0.15f;
         c->center = {0, 0, 0.5f};
-        auto* rb = o->AddComponent<Rigidbody>();
-        rb->useGravity = false;
-        rb->velocity = {speed(rng), 0, speed(rng)};
-        arrows.push_back(rb);
     }
     std::vector<char> elsewhere(64 << 20);
     int steps = 0;
@@ -131,8 +149,7 @@ void BM_TriggerContactsCrowd(benchmark::State& state) {
         for (Transform* t : walkers)
             t->SetPosition(t->position() + glm::vec3(walk(rng), 0, walk(rng)));
         for (size_t i = 0; i < elsewhere.size(); i += 64) elsewhere[i]++;
-        if (++steps % 100 == 0)  // keep the arrows over the field
-            for (Rigidbody* rb : arrows) rb->velocity = -rb->velocity;
+        TurnBackEvery(100, ++steps, arrows);
         state.ResumeTiming();
         Physics::Simulate(0.02f);
     }
@@ -150,30 +167,19 @@ void BM_TriggerContactsSkirmish(benchmark::State& state) {
     std::mt19937 rng(4);
     std::uniform_real_distribution<float> pos(-15.0f, 15.0f), speed(-10.0f, 10.0f);
     for (int i = 0; i < 40; ++i) {
-        Object* o = Object::Create("unit");
-        o->transform().SetPosition({pos(rng), 0, pos(rng)});
-        o->transform().SetLocalScale(glm::vec3(2.0f));
-        auto* c = o->AddComponent<CapsuleCollider>();
-        c->radius = 0.35f;
-        c->center = {0, 1, 0};
+        const glm::vec3 at{pos(rng), 0, pos(rng)};
+        PlaceUnit(at);
     }
     std::vector<Rigidbody*> arrows;
     for (int i = 0; i < 10; ++i) {
-        Object* o = Object::Create("arrow");
-        o->transform().SetPosition({pos(rng), 1.5f, pos(rng)});
-        auto* c = o->AddComponent<SphereCollider>();
-        c->isTrigger = true;
-        c->radius = 0.15f;
-        auto* rb = o->AddComponent<Rigidbody>();
-        rb->useGravity = false;
-        rb->velocity = {speed(rng), 0, speed(rng)};
-        arrows.push_back(rb);
+        const glm::vec3 at{pos(rng), 1.5f, pos(rng)};
+        const glm::vec3 velocity{speed(rng), 0, speed(rng)};
+        LaunchArrow<SphereCollider>(at, velocity, arrows)->radius = 0.15f;
     }
     int steps = 0;
     for (auto _ : state) {
         Physics::Simulate(0.02f);
-        if (++steps % 100 == 0)
-            for (Rigidbody* rb : arrows) rb->velocity = -rb->velocity;
+        TurnBackEvery(100, ++steps, arrows);
     }
     World::Reset();
 }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/prefetch.h"
+
 namespace sf {
 
 class AheadPrefetch {
@@ -25,13 +27,9 @@ class AheadPrefetch {
             const uintptr_t lines = (start + bytes - first + kLine - 1) / kLine;
             bits_ = first | (lines < kLine ? lines : kLine - 1);  // the count fits the low bits
         }
-        // Inlined by force: to the compiler a prefetch has no effect, and a call that does
-        // nothing else would be dropped.
         [[gnu::always_inline]] void Prefetch() const {
-            const uintptr_t first = bits_ & ~(kLine - 1);
-            const uintptr_t end = first + (bits_ & (kLine - 1)) * kLine;
-            for (uintptr_t line = first; line < end; line += kLine)
-                __builtin_prefetch(reinterpret_cast<const void*>(line));
+            PrefetchBytes(reinterpret_cast<const void*>(bits_ & ~(kLine - 1)),
+                          (bits_ & (kLine - 1)) * kLine);
         }
         static constexpr uintptr_t kLine = 64;
 
