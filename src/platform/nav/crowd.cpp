@@ -52,15 +52,6 @@ glm::vec2 Pick(bool c, glm::vec2 a, glm::vec2 b) {
 
 }  // namespace
 
-glm::vec2 NavArea::Clamp(glm::vec2 p, float r) const {
-    if (!bounded) return p;
-    const glm::vec2 lo = min + r, hi = max - r;
-    // Narrower than the agent: keep it on the middle line.
-    const glm::vec2 mid = (min + max) * 0.5f;
-    return {lo.x <= hi.x ? std::clamp(p.x, lo.x, hi.x) : mid.x,
-            lo.y <= hi.y ? std::clamp(p.y, lo.y, hi.y) : mid.y};
-}
-
 float Crowd::ArriveDistance(float stoppingDistance) {
     // Aiming a little inside the stopping distance keeps a resting agent within it even after
     // small pushes, and a brief restart walks it back inside rather than onto the edge.
@@ -116,7 +107,7 @@ void Crowd::Step(float dt, const NavArea& area) {
         if (walking_[i]) velocity[i] = LimitLength((position[i] - start_[i]) / dt, speed[i]);
 }
 
-void Crowd::Steer(float dt, const NavArea& area) {
+void Crowd::Steer(float dt, NavArea area) {
     for (size_t i = 0; i < position.size(); ++i) {
         position[i] = area.Clamp(position[i], radius[i]);
         start_[i] = position[i];
@@ -360,7 +351,7 @@ void Crowd::Integrate(float dt) {
     }
 }
 
-void Crowd::Separate(const NavArea& area) {
+void Crowd::Separate(NavArea area) {
     for (int pass = 0; pass < kSeparationPasses; ++pass) {
         for (const auto& [i, j] : contacts()) {
             const glm::vec2 d = position[j] - position[i];

@@ -31,8 +31,21 @@ namespace sf {
 struct NavArea {
     bool bounded = false;
     glm::vec2 min{0.0f}, max{0.0f};
-    // The nearest point where an agent of `radius` fits wholly inside.
-    glm::vec2 Clamp(glm::vec2 p, float radius) const;
+    // The nearest point where an agent of `radius` fits wholly inside. In the header: the crowd
+    // clamps every agent three times a step.
+    glm::vec2 Clamp(glm::vec2 p, float radius) const {
+        if (!bounded) return p;
+        const glm::vec2 lo = min + radius, hi = max - radius;
+        // Narrower than the agent: keep it on the middle line.
+        const glm::vec2 mid = (min + max) * 0.5f;
+        return {lo.x <= hi.x ? Between(p.x, lo.x, hi.x) : mid.x,
+                lo.y <= hi.y ? Between(p.y, lo.y, hi.y) : mid.y};
+    }
+    // std::clamp for lo <= hi (NaN stays NaN), as a max and a min rather than branches.
+    static float Between(float v, float lo, float hi) {
+        const float atLeastLo = v < lo ? lo : v;
+        return hi < atLeastLo ? hi : atLeastLo;
+    }
 };
 
 class Crowd {
@@ -64,7 +77,7 @@ class Crowd {
     std::vector<uint8_t> flags;
 
   private:
-    void Steer(float dt, const NavArea& area);
+    void Steer(float dt, NavArea area);
     void Avoid(float dt);
     // The neighbour pass over every agent, four lanes at a time or, built for the wider
     // registers of newer x86-64 machines, eight.
@@ -75,7 +88,7 @@ class Crowd {
     template <int W>
     [[gnu::always_inline]] void AvoidFor(int k, float maxRadius, float reach, int walkerRings);
     void Integrate(float dt);
-    void Separate(const NavArea& area);
+    void Separate(NavArea area);
     void QueueBehindArrived(float reach);
 
     SpatialGrid grid_;
