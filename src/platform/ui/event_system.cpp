@@ -40,14 +40,6 @@ Selectable* HandlerOf(Object& hit) {
     return nullptr;
 }
 
-bool TakesPointer(const UINode& n, glm::vec2 p) {
-    if (!n.blocksRaycasts || n.rect.width <= 0 || n.rect.height <= 0 || !n.rect.Contains(p))
-        return false;
-    for (const Graphic* g : n.graphics)
-        if (!g->isDestroyed() && g->raycastTarget && g->enabled()) return true;
-    return false;
-}
-
 void PointerDown(const UIHit& hit, glm::vec2 position) {
     auto& s = S();
     s.pressed = nullptr;
@@ -137,17 +129,13 @@ UIHit EventSystem::Raycast(glm::vec2 p) {
             if (open->OptionRect(i).Contains(p)) hit.option = i;
         return hit;
     }
-    UISystem::Get().Walk([&](const UINode& n) {
-        if (TakesPointer(n, p)) hit.object = n.object;  // drawn later, so on top
-    });
+    hit.object = UISystem::Get().TopTargetAt(p);
     if (hit.object) hit.handler = HandlerOf(*hit.object);
     return hit;
 }
 
 bool EventSystem::MayHitWithin(Object& o, glm::vec2 p) {
-    bool takes = false;
-    UISystem::Get().WalkFrom(o, [&](const UINode& n) { takes = takes || TakesPointer(n, p); });
-    return takes;
+    return UISystem::Get().AnyTargetWithin(o, p);
 }
 
 Object* EventSystem::currentSelectedGameObject() {

@@ -11,10 +11,6 @@
 namespace sf {
 
 namespace {
-bool Walked(const Object& o) {
-    return o.activeInHierarchy() && !o.isDestroyed();
-}
-
 template <class T>
 T* FirstLive(std::span<T* const> list) {
     for (T* c : list)
@@ -23,43 +19,23 @@ T* FirstLive(std::span<T* const> list) {
 }
 }  // namespace
 
-// Lends the system's scratch lists to the outermost walk, fresh ones to a nested walk.
-class UISystem::ScratchLease {
-  public:
-    explicit ScratchLease(UISystem& s) : system_(s), nested_(s.walking_) { s.walking_ = true; }
-    ~ScratchLease() { system_.walking_ = nested_; }
-    Scratch& get() { return nested_ ? own_ : system_.scratch_; }
-    bool nested() const { return nested_; }
-
-  private:
-    UISystem& system_;
-    bool nested_;
-    Scratch own_;
-};
+UILayout UISystem::LayoutAt(const UITree::Part& part, int32_t i, const UILayout* parent) const {
+    if (i == 0) return part.canvas->rootLayout();
+    const UITree::Entry& e = tree_.EntriesOf(part)[i];
+    const glm::vec3 s = e.object->transform().localScale();
+    return parent->Child(FirstLive(tree_.Rects(e)), {s.x, s.y});
+}
 
 void UISystem::MakeNode(const UITree::Part& part, int32_t i, std::vector<UINode>& nodes,
                         bool layout) const {
     const UITree::Entry& e = tree_.EntriesOf(part)[i];
     UINode& n = nodes[i];
+    const UINode* parent = i > 0 ? &nodes[e.parent] : nullptr;
+    n.layout = layout ? LayoutAt(part, i, parent ? &parent->layout : nullptr) : UILayout{};
+    n.rect = layout ? n.layout.screenRect() : Rect{};
+    n.canvas = parent ? parent->canvas : part.canvas;
     GroupState g;
-    n.layout = {};
-    n.rect = {};
-    if (i == 0) {
-        n.canvas = part.canvas;
-        if (layout) {
-            n.layout = part.canvas->rootLayout();
-            n.rect = n.layout.screenRect();
-        }
-    } else {
-        const UINode& parent = nodes[e.parent];
-        n.canvas = parent.canvas;
-        if (layout) {
-            const glm::vec3 s = e.object->transform().localScale();
-            n.layout = parent.layout.Child(FirstLive(tree_.Rects(e)), {s.x, s.y});
-            n.rect = n.layout.screenRect();
-        }
-        g = {parent.alpha, parent.interactable, parent.blocksRaycasts};
-    }
+    if (parent) g = {parent->alpha, parent->interactable, parent->blocksRaycasts};
     n.object = e.object;
     for (const CanvasGroup* group : tree_.Groups(e)) g = g.Under(*group);
     n.alpha = g.alpha;
@@ -169,29 +145,37 @@ void UISystem::WalkWidgets(const std::function<void(Selectable&, bool)>& visit) 
     }
 }
 
+const UITree::Part* UISystem::Reach(Object& top, std::span<Canvas* const> roots,
+                                    std::vector<int32_t>& chain, int32_t& at) const {
+    if (!Walked(top)) return nullptr;
+    for (Canvas* c : roots) {
+        const UITree::Part& part = *tree_.PartOf(c);
+        at = tree_.IndexOf(part, top);
+        if (at < 0) continue;
+        const std::span<const UITree::Entry> entries = tree_.EntriesOf(part);
+        chain.clear();
+        for (int32_t k = entries[at].parent; k >= 0; k = entries[k].parent) {
+            if (k > 0 && !Walked(*entries[k].object)) return nullptr;
+            chain.push_back(k);
+        }
+        std::reverse(chain.begin(), chain.end());
+        return &part;
+    }
+    return nullptr;
+}
+
 void UISystem::WalkFrom(Object& top, const std::function<void(const UINode&)>& visit) {
-    if (!Walked(top)) return;
     ScratchLease lease(*this);
     Scratch& s = lease.get();
     DrawnRoots(s.roots, !lease.nested());
-    for (Canvas* c : s.roots) {
-        const UITree::Part& part = *tree_.PartOf(c);
-        const int32_t at = tree_.IndexOf(part, top);
-        if (at < 0) continue;
-        // The chain from the canvas down to `top`, each node made as the whole walk makes it.
-        const std::span<const UITree::Entry> entries = tree_.EntriesOf(part);
-        for (int32_t k = entries[at].parent; k > 0; k = entries[k].parent)
-            if (!Walked(*entries[k].object)) return;
-        if (s.nodes.size() < entries.size()) s.nodes.resize(entries.size());
-        const auto fill = [&](const auto& self, int32_t k) -> void {
-            if (k < 0) return;
-            self(self, entries[k].parent);
-            MakeNode(part, k, s.nodes, true);
-        };
-        fill(fill, entries[at].parent);
-        WalkPart(part, at, s.nodes, visit, true);
-        return;
-    }
+    int32_t at = 0;
+    const UITree::Part* part = Reach(top, s.roots, s.chain, at);
+    if (!part) return;
+    // The chain from the canvas down to `top`, each node made as the whole walk makes it.
+    const size_t count = tree_.EntriesOf(*part).size();
+    if (s.nodes.size() < count) s.nodes.resize(count);
+    for (int32_t k : s.chain) MakeNode(*part, k, s.nodes, true);
+    WalkPart(*part, at, s.nodes, visit, true);
 }
 
 }  // namespace sf

@@ -50,6 +50,11 @@ T* FirstComponent(const Object& o) {
     return nullptr;
 }
 
+// Whether the walks go into `o` (a canvas's own object aside, which draws when it is enabled).
+inline bool Walked(const Object& o) {
+    return o.activeInHierarchy() && !o.isDestroyed();
+}
+
 // One object of a canvas as the layout sees it.
 struct UINode {
     Object* object = nullptr;
@@ -92,14 +97,44 @@ class UISystem final : public EngineSystem {
     // nothing when the walk does not reach `top`.
     void WalkFrom(Object& top, const std::function<void(const UINode&)>& visit);
 
+    // The pointer's casts. A node takes the pointer at `p` when its canvas groups block
+    // raycasts, its rectangle (non-empty) holds `p`, and one of its graphics is a live, enabled
+    // raycast target. The node that is drawn last of those, over the whole walk, or nullptr.
+    // The nodes are laid out as the walk lays them out, without being made.
+    Object* TopTargetAt(glm::vec2 p);
+    // Whether a node at or under `top` takes the pointer at `p` (false where the walk does not
+    // reach `top`).
+    bool AnyTargetWithin(Object& top, glm::vec2 p);
+
   private:
+    // What a cast keeps of each node: its layout and whether the groups above block.
+    struct CastNode {
+        UILayout layout;
+        bool blocksRaycasts = true;
+    };
     // Scratch lists of the outermost walk; a walk from inside a visit gets its own.
     struct Scratch {
         std::vector<Canvas*> roots;
         std::vector<UINode> nodes;
         std::vector<uint8_t> allowed;  // per entry, for WalkWidgets
+        std::vector<CastNode> cast;    // per entry, for the casts
+        std::vector<int32_t> chain;    // entries from a canvas down to a walk's top
     };
-    class ScratchLease;
+    // Lends the system's scratch lists to the outermost walk, fresh ones to a nested walk.
+    class ScratchLease {
+      public:
+        explicit ScratchLease(UISystem& s) : system_(s), nested_(s.walking_) {
+            s.walking_ = true;
+        }
+        ~ScratchLease() { system_.walking_ = nested_; }
+        Scratch& get() { return nested_ ? own_ : system_.scratch_; }
+        bool nested() const { return nested_; }
+
+      private:
+        UISystem& system_;
+        bool nested_;
+        Scratch own_;
+    };
 
     // The drawing root canvases, sorted; `refresh` brings the flattened tree up to date
     // first (not inside a walk, which holds on to its entries: nothing is freed during one).
@@ -111,6 +146,19 @@ class UISystem final : public EngineSystem {
     // nodes[i] for entry i of `part`, from its parent's node (the canvas's own for i = 0).
     void MakeNode(const UITree::Part& part, int32_t i, std::vector<UINode>& nodes,
                   bool layout) const;
+    // The layout of entry i of `part`, given its parent's (none for the canvas's own).
+    UILayout LayoutAt(const UITree::Part& part, int32_t i, const UILayout* parent) const;
+    // The part holding `top` in this walk over `roots`, with the entries from its canvas down
+    // to `top`'s parent in `chain`, top-most first; nullptr when the walk does not reach `top`.
+    const UITree::Part* Reach(Object& top, std::span<Canvas* const> roots,
+                              std::vector<int32_t>& chain, int32_t& at) const;
+    // cast[i] for entry i of `part`, from its parent's; whether the node takes the pointer.
+    bool CastAt(const UITree::Part& part, int32_t i, std::vector<CastNode>& cast,
+                glm::vec2 p) const;
+    // The last entry of the walk from `from` through its subtree that takes the pointer (-1
+    // for none); with `first`, the first one found instead. Parents' nodes must be in `cast`.
+    int32_t CastPart(const UITree::Part& part, int32_t from, std::vector<CastNode>& cast,
+                     glm::vec2 p, bool first) const;
 
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Canvas*> live_;  // canvases_ without the gone ones, for the tree

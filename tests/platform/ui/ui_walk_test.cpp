@@ -2,6 +2,7 @@
 // part, and nothing where the whole walk does not go; the hover test that uses it must see a
 // covered target as not hit. The walk keeps the hierarchy flattened between changes: after
 // any change it must still be what a plain walk of the live hierarchy gives.
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -127,6 +128,25 @@ void ExpectWalkIsPlain() {
         for (Selectable* w : n.widgets) plainWidgets.emplace_back(w, n.node.interactable);
     UISystem::Get().WalkWidgets([&](Selectable& w, bool allow) { widgets.emplace_back(&w, allow); });
     EXPECT_EQ(widgets, plainWidgets);
+
+    // The pointer's cast: the last plain node that takes the point, over a grid of points
+    // (edges included), and a walk from each node sees a target under it where one is.
+    for (float x = 0.0f; x <= 800.0f; x += 10.0f)
+        for (float y = 0.0f; y <= 600.0f; y += 10.0f) {
+            Object* top = nullptr;
+            for (const PlainNode& n : plain) {
+                const Rect& r = n.node.rect;
+                const bool target = std::any_of(n.graphics.begin(), n.graphics.end(),
+                                                [](Graphic* g) { return g->raycastTarget && g->enabled(); });
+                if (n.node.blocksRaycasts && target && r.width > 0 && r.height > 0 &&
+                    r.Contains({x, y}))
+                    top = n.node.object;
+            }
+            ASSERT_EQ(EventSystem::Raycast({x, y}).object, top) << x << ", " << y;
+            if (top) {
+                EXPECT_TRUE(EventSystem::MayHitWithin(*top, {x, y}));
+            }
+        }
 }
 
 TEST_F(UIWalkTest, TheWalkFollowsEveryChangeOfTheHierarchy) {
@@ -141,6 +161,13 @@ TEST_F(UIWalkTest, TheWalkFollowsEveryChangeOfTheHierarchy) {
     Canvas* inner = MakeCanvas("Inner", 1);
     inner->gameObject().SetParent(holder);
     Panel(&inner->gameObject(), "Inner panel", {0, 0, 100, 100});
+    Canvas* top = MakeCanvas("Top", 2);
+    Image* panel = Panel(&top->gameObject(), "Panel", {300, 300, 200, 200});
+    Image* cover = Panel(&panel->gameObject(), "Cover", {50, 50, 300, 100});
+    CanvasGroup* through = panel->gameObject().AddComponent<CanvasGroup>();
+    CanvasGroup* solid = cover->gameObject().AddComponent<CanvasGroup>();
+    Object* scaled = Widget(&top->gameObject(), "Scaled", {500, 100, 100, 50});
+    Panel(scaled, "Scaled child", {10, 10, 120, 30});
     ExpectWalkIsPlain();  // flattened now
 
     struct Change {
@@ -159,6 +186,13 @@ TEST_F(UIWalkTest, TheWalkFollowsEveryChangeOfTheHierarchy) {
         {"the frame frees what went", [&] { Step(); }},
         {"a canvas comes above a canvas", [&] { holder->AddComponent<Canvas>(); }},
         {"a canvas is switched off", [&] { inner->SetEnabled(false); }},
+        {"a panel stops taking the pointer", [&] { panel->raycastTarget = false; }},
+        {"a group lets the pointer through", [&] { through->blocksRaycasts = false; }},
+        {"a group below it ignores it", [&] { solid->ignoreParentGroups = true; }},
+        {"an image is switched off", [&] { cover->SetEnabled(false); }},
+        {"a branch is scaled", [&] { scaled->transform().SetLocalScale({2.0f, 0.5f, 1.0f}); }},
+        {"a branch moves", [&] { scaled->GetComponent<RectTransform>()->anchoredPosition.x = 300; }},
+        {"the screen turns", [&] { std::swap(Screen::width, Screen::height); }},
     };
     for (const Change& c : changes) {
         SCOPED_TRACE(c.what);

@@ -1,0 +1,83 @@
+// The pointer's casts over the flattened interface: the walk's layout, kept per entry in a
+// small node, and a test per node, with no node made and no visit called.
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/ui_system.h"
+
+namespace sf {
+
+namespace {
+bool HasLiveTarget(std::span<Graphic* const> graphics) {
+    for (const Graphic* g : graphics)
+        if (!g->isDestroyed() && g->raycastTarget && g->enabled()) return true;
+    return false;
+}
+
+bool Holds(const Rect& r, glm::vec2 p) {
+    return r.width > 0 && r.height > 0 && r.Contains(p);
+}
+}  // namespace
+
+bool UISystem::CastAt(const UITree::Part& part, int32_t i, std::vector<CastNode>& cast,
+                      glm::vec2 p) const {
+    const UITree::Entry& e = tree_.EntriesOf(part)[i];
+    CastNode& n = cast[i];
+    const CastNode* parent = i > 0 ? &cast[e.parent] : nullptr;
+    n.layout = LayoutAt(part, i, parent ? &parent->layout : nullptr);
+    GroupState g;  // only its blocksRaycasts counts here
+    if (parent) g.blocksRaycasts = parent->blocksRaycasts;
+    for (const CanvasGroup* group : tree_.Groups(e)) g = g.Under(*group);
+    n.blocksRaycasts = g.blocksRaycasts;
+    return n.blocksRaycasts && HasLiveTarget(tree_.Graphics(e)) &&
+           Holds(n.layout.screenRect(), p);
+}
+
+int32_t UISystem::CastPart(const UITree::Part& part, int32_t from, std::vector<CastNode>& cast,
+                           glm::vec2 p, bool first) const {
+    const std::span<const UITree::Entry> entries = tree_.EntriesOf(part);
+    if (cast.size() < entries.size()) cast.resize(entries.size());
+    int32_t hit = -1;
+    for (int32_t i = from, stop = entries[from].end; i < stop;) {
+        const UITree::Entry& e = entries[i];
+        if (i > 0 && !Walked(*e.object)) {
+            i = e.end;
+            continue;
+        }
+        if (CastAt(part, i, cast, p)) {
+            hit = i;
+            if (first) break;
+        }
+        ++i;
+    }
+    return hit;
+}
+
+Object* UISystem::TopTargetAt(glm::vec2 p) {
+    ScratchLease lease(*this);
+    Scratch& s = lease.get();
+    DrawnRoots(s.roots, !lease.nested());
+    // A canvas drawn later lies over every earlier one: the first from the top with a hit
+    // has the top-most.
+    for (auto c = s.roots.rbegin(); c != s.roots.rend(); ++c) {
+        const UITree::Part& part = *tree_.PartOf(*c);
+        if (const int32_t hit = CastPart(part, 0, s.cast, p, false); hit >= 0)
+            return tree_.EntriesOf(part)[hit].object;
+    }
+    return nullptr;
+}
+
+bool UISystem::AnyTargetWithin(Object& top, glm::vec2 p) {
+    ScratchLease lease(*this);
+    Scratch& s = lease.get();
+    DrawnRoots(s.roots, !lease.nested());
+    int32_t at = 0;
+    const UITree::Part* part = Reach(top, s.roots, s.chain, at);
+    if (!part) return false;
+    const size_t count = tree_.EntriesOf(*part).size();
+    if (s.cast.size() < count) s.cast.resize(count);
+    for (int32_t k : s.chain) CastAt(*part, k, s.cast, p);
+    return CastPart(*part, at, s.cast, p, true) >= 0;
+}
+
+}  // namespace sf
