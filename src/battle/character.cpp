@@ -20,10 +20,7 @@ constexpr float kDeathEffectHeight = 4.0f;
 constexpr float kAttackStartDelay = 0.1f;
 
 // Looked up twice a frame for every unit: interned, so the animators find it by address.
-std::string_view AttackingParameter() {
-    static const std::string_view name = InternAnimatorName("Attacking");
-    return name;
-}
+const std::string_view kAttacking = InternAnimatorName("Attacking");
 }  // namespace
 
 void Character::Start() {
@@ -85,9 +82,9 @@ void Character::Die() {
 
 void Character::UpdateDust() {
     ParticleSystem* dust = dustEffect.get();
-    Animator* first = FirstAnimator();
     if (!dust) return;
-    const bool attacking = first && first->GetBool(AttackingParameter());
+    const Animator* first = FirstAnimator();
+    const bool attacking = first && first->GetBool(kAttacking);
     if (!attacking && !dust->isPlaying()) dust->Play();
     if (dust->isPlaying() && attacking) dust->Stop();
 }
@@ -154,7 +151,7 @@ void Character::PlayAnimation(std::string_view name) {
 
 void Character::SetIsAttacking(bool isAttacking) {
     for (auto& a : animators)
-        if (Animator* an = a.get()) an->SetBool(AttackingParameter(), isAttacking);
+        if (Animator* an = a.get()) an->SetBool(kAttacking, isAttacking);
 }
 
 void Character::OnSwordAttackSound() {

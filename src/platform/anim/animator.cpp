@@ -51,25 +51,10 @@ bool Animator::HasController(const char* call) const {
     return false;
 }
 
-void Animator::SetBool(std::string_view param, bool value) {
-    if (!HasController("SetBool")) return;
-    const int p = active_->FindParameter(param);
-    if (p < 0) {
+uint64_t Animator::NoParameter(std::string_view param, const char* call) const {
+    if (HasController(call))
         ReportOnce(fmt::format("param {}", param), fmt::format("no parameter '{}'", param));
-        return;
-    }
-    const uint64_t bit = uint64_t{1} << p;
-    params_ = value ? params_ | bit : params_ & ~bit;
-}
-
-bool Animator::GetBool(std::string_view param) const {
-    if (!HasController("GetBool")) return false;
-    const int p = active_->FindParameter(param);
-    if (p < 0) {
-        ReportOnce(fmt::format("param {}", param), fmt::format("no parameter '{}'", param));
-        return false;
-    }
-    return (params_ >> p) & 1;
+    return 0;
 }
 
 void Animator::Play(std::string_view state, int layer, float normalizedTime) {

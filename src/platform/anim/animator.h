@@ -56,8 +56,12 @@ class Animator : public Component {
     const AnimatorController* runtimeController() const { return active_.get(); }
 
     // An unknown parameter or state is one error line per controller and name, and is ignored.
-    void SetBool(std::string_view name, bool value);
-    bool GetBool(std::string_view name) const;
+    // Units set and read a parameter every frame: in line, and quickest with an interned name.
+    void SetBool(std::string_view name, bool value) {
+        const uint64_t bit = ParameterBit(name, "SetBool");
+        params_ = value ? params_ | bit : params_ & ~bit;
+    }
+    bool GetBool(std::string_view name) const { return params_ & ParameterBit(name, "GetBool"); }
     // Enters `state` at `normalizedTime` now (the same state restarts). Only layer 0 exists.
     void Play(std::string_view state, int layer = 0, float normalizedTime = 0.0f);
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
@@ -72,6 +76,13 @@ class Animator : public Component {
     using State = AnimatorController::State;
 
     bool HasController(const char* call) const;
+    // The parameter's bit in params_, or 0 once the missing controller or name is reported.
+    uint64_t ParameterBit(std::string_view name, const char* call) const {
+        if (const AnimatorController* c = active_.get())
+            if (const int p = c->FindParameter(name); p >= 0) return uint64_t{1} << p;
+        return NoParameter(name, call);
+    }
+    uint64_t NoParameter(std::string_view name, const char* call) const;
     void Enter(int state, double normalizedTime);
     bool Passes(const State& s, const Transition& t) const;
     void TakeTransition(const AnimatorController& c);

@@ -52,6 +52,10 @@ std::string PrintableText(std::string_view text) {
 
 bool IsValidUtf8(std::string_view text) {
     for (size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {  // the usual case, in line
+            ++i;
+            continue;
+        }
         const size_t len = Utf8SequenceLength(text, i);
         if (!len) return false;
         i += len;
@@ -60,6 +64,9 @@ bool IsValidUtf8(std::string_view text) {
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
+    // Some lines are written every frame by every unit of a kind; with nobody taking them
+    // they cost only this test.
+    if (!(levelsTaken_ & (1u << static_cast<unsigned>(level)))) return;
     // A line may quote a damaged file or path; every sink gets valid text.
     std::string printable;
     if (!IsValidUtf8(text)) text = printable = PrintableText(text);
@@ -68,25 +75,37 @@ void Log::Write(LogLevel level, std::string_view text) {
     constexpr size_t kFew = 4;
     if (sinks_.size() > kFew) {
         auto sinks = sinks_;
-        for (auto& s : sinks) s->Write(level, text);
+        for (auto& s : sinks)
+            if (s->Takes(level)) s->Write(level, text);
         return;
     }
     std::array<std::shared_ptr<LogSink>, kFew> sinks;
     const size_t n = sinks_.size();
     std::copy(sinks_.begin(), sinks_.end(), sinks.begin());
-    for (size_t i = 0; i < n; ++i) sinks[i]->Write(level, text);
+    for (size_t i = 0; i < n; ++i)
+        if (sinks[i]->Takes(level)) sinks[i]->Write(level, text);
+}
+
+void Log::RecomputeLevelsTaken() {
+    levelsTaken_ = 0;
+    for (const auto& s : sinks_)
+        for (LogLevel l : {LogLevel::Info, LogLevel::Warning, LogLevel::Error})
+            if (s->Takes(l)) levelsTaken_ |= 1u << static_cast<unsigned>(l);
 }
 
 void Log::AddSink(std::shared_ptr<LogSink> sink) {
     sinks_.push_back(std::move(sink));
+    RecomputeLevelsTaken();
 }
 
 void Log::RemoveSink(const std::shared_ptr<LogSink>& sink) {
     sinks_.erase(std::remove(sinks_.begin(), sinks_.end(), sink), sinks_.end());
+    RecomputeLevelsTaken();
 }
 
 void Log::ClearSinks() {
     sinks_.clear();
+    RecomputeLevelsTaken();
 }
 
 void Log::UseStderr(bool verbose) {

@@ -25,6 +25,9 @@ class LogSink {
   public:
     virtual ~LogSink() = default;
     virtual void Write(LogLevel level, std::string_view text) = 0;
+    // Whether the sink is given lines of `level`. The answer must not change while the sink is
+    // attached: a line no attached sink takes is dropped before any work is done on it.
+    virtual bool Takes(LogLevel) const { return true; }
 };
 
 class Log {
@@ -50,7 +53,9 @@ class Log {
     static void UseStderr(bool verbose);
 
   private:
+    static void RecomputeLevelsTaken();
     static inline std::vector<std::shared_ptr<LogSink>> sinks_;
+    static inline unsigned levelsTaken_ = 0;  // bit per LogLevel: some sink takes it
 };
 
 // Keeps every line in memory, for tests and the simulator's event stream.
@@ -74,6 +79,7 @@ class StderrSink : public LogSink {
   public:
     explicit StderrSink(bool verbose) : verbose_(verbose) {}
     void Write(LogLevel level, std::string_view text) override;
+    bool Takes(LogLevel level) const override { return verbose_ || level != LogLevel::Info; }
 
   private:
     bool verbose_;
