@@ -128,82 +128,133 @@ int UnitGrid::FirstWithinOrNearest(const glm::vec3& from, float sticky) const {
     return first >= 0 ? first : FindNearest(from).index;
 }
 
-// A unit in the cell stands inside the cell's square (the build put it there), and a
-// distance is never shorter than its part along the ground. The slack covers rounding, so a
-// unit tying with `best` is never skipped: it may be the earlier entry.
-bool UnitGrid::MayHold(int x, int z, const glm::vec3& from, float best) const {
-    const double x0 = originX_ + x * cell_, z0 = originZ_ + z * cell_;
-    const double dx = std::max({x0 - from.x, from.x - (x0 + cell_), 0.0});
-    const double dz = std::max({z0 - from.z, from.z - (z0 + cell_), 0.0});
-    // The cell is out of reach when its nearest point, less the slack, lies beyond `best`:
-    // low - 1e-4 - 1e-5 low > best with low = sqrt(dx^2 + dz^2). Compared squared, with a
-    // margin far above the rounding of either form, so no cell is skipped that the root would
-    // keep (it only spares the square root on every cell a search looks at).
-    constexpr double kScale = (1.0 + 1e-12) / (1.0 - 1e-5);
-    const double reach = (double(best) + 1e-4) * kScale;
-    return !(dx * dx + dz * dz > reach * reach);
-}
+// The nearest live entry, ring by ring of cells around the searcher's cell. Each side of a
+// ring (a row below or above, a column left or right) has its cell nearest the searcher in the
+// searcher's own column or row; once that cell is out of reach, so is every cell of the side
+// in this ring and in all rings beyond it, and the side is dropped. The search ends when no
+// side is left. Within a row or column the cells are walked outwards from the searcher's, so
+// the walk stops at the first one out of reach. The answer does not depend on the order the
+// cells are looked at: it is the nearest live entry, the earlier one of a tie.
+class UnitGrid::NearestSearch {
+  public:
+    NearestSearch(const UnitGrid& grid, const glm::vec3& from)
+        : g_(grid), from_(from), cx_(grid.CellX(from.x)), cz_(grid.CellZ(from.z)) {}
+
+    Nearest Run() {
+        bool low = true, high = true, left = true, right = true;  // sides still in reach
+        for (int r = 0; low || high || left || right; ++r) {
+            low = low && cz_ - r >= 0;
+            high = high && cz_ + r < g_.nz_;
+            left = left && cx_ - r >= 0;
+            right = right && cx_ + r < g_.nx_;
+            const int xa = std::max(cx_ - r, 0), xb = std::min(cx_ + r, g_.nx_ - 1);
+            if (low) low = Row(cz_ - r, xa, xb);
+            if (high && r > 0) high = Row(cz_ + r, xa, xb);
+            const int za = std::max(cz_ - r + 1, 0), zb = std::min(cz_ + r - 1, g_.nz_ - 1);
+            if (left) left = Column(cx_ - r, za, zb);
+            if (right && r > 0) right = Column(cx_ + r, za, zb);
+        }
+        return best_;
+    }
+
+  private:
+    static constexpr int kBlock = 1 << kBlockShift;
+
+    // How far the searcher stands from cell column x (row z) along the ground; 0 inside it.
+    double GapX(int x) const {
+        const double x0 = g_.originX_ + x * g_.cell_;
+        return std::max({x0 - from_.x, from_.x - (x0 + g_.cell_), 0.0});
+    }
+    double GapZ(int z) const {
+        const double z0 = g_.originZ_ + z * g_.cell_;
+        return std::max({z0 - from_.z, from_.z - (z0 + g_.cell_), 0.0});
+    }
+    // A unit in a cell stands inside the cell's square (the build put it there), and a
+    // distance is never shorter than its part along the ground. So a cell is out of reach
+    // when its nearest point, less a slack for rounding, lies beyond the best so far:
+    // low - 1e-4 - 1e-5 low > best with low = sqrt(gapX^2 + gapZ^2). Compared squared, with a
+    // margin far above the rounding of either form, so a unit tying with the best (it may be
+    // the earlier entry) is never skipped. Everything is in reach before a first find.
+    bool InReach(double gapX, double gapZ) const {
+        return !(gapX * gapX + gapZ * gapZ > reach2_);
+    }
+    bool Empty(int x, int z) const { return g_.blockUnits_[size_t(g_.BlockOf(x, z))] == 0; }
+
+    void Look(int x, int z) {
+        const size_t c = static_cast<size_t>(z * g_.nx_ + x);
+        for (int k = g_.start_[c]; k < g_.start_[c + 1]; ++k) {
+            const Item& it = g_.items_[static_cast<size_t>(k)];
+            const float d = Distance(it.position, from_);
+            if ((d < best_.distance || (d == best_.distance && it.index < best_.index)) &&
+                g_.Live(it.index)) {
+                best_ = {it.index, d};
+                constexpr double kScale = (1.0 + 1e-12) / (1.0 - 1e-5);
+                const double reach = (double(d) + 1e-4) * kScale;
+                reach2_ = reach * reach;
+            }
+        }
+    }
+    // Row z from xa to xb; false when it is out of reach (and so are the rows beyond it).
+    bool Row(int z, int xa, int xb) {
+        const double gz = GapZ(z);
+        if (!InReach(GapX(cx_), gz)) return false;
+        for (int x = cx_; x <= xb;) {
+            if (Empty(x, z)) {
+                x = (x | (kBlock - 1)) + 1;
+            } else if (InReach(GapX(x), gz)) {
+                Look(x, z);
+                ++x;
+            } else {
+                break;
+            }
+        }
+        for (int x = cx_ - 1; x >= xa;) {
+            if (Empty(x, z)) {
+                x = (x & ~(kBlock - 1)) - 1;
+            } else if (InReach(GapX(x), gz)) {
+                Look(x, z);
+                --x;
+            } else {
+                break;
+            }
+        }
+        return true;
+    }
+    bool Column(int x, int za, int zb) {
+        const double gx = GapX(x);
+        if (!InReach(gx, GapZ(cz_))) return false;
+        for (int z = std::max(cz_, za); z <= zb;) {
+            if (Empty(x, z)) {
+                z = (z | (kBlock - 1)) + 1;
+            } else if (InReach(gx, GapZ(z))) {
+                Look(x, z);
+                ++z;
+            } else {
+                break;
+            }
+        }
+        for (int z = std::min(cz_ - 1, zb); z >= za;) {
+            if (Empty(x, z)) {
+                z = (z & ~(kBlock - 1)) - 1;
+            } else if (InReach(gx, GapZ(z))) {
+                Look(x, z);
+                --z;
+            } else {
+                break;
+            }
+        }
+        return true;
+    }
+
+    const UnitGrid& g_;
+    const glm::vec3 from_;
+    const int cx_, cz_;
+    Nearest best_{-1, std::numeric_limits<float>::infinity()};
+    double reach2_ = std::numeric_limits<double>::infinity();
+};
 
 UnitGrid::Nearest UnitGrid::FindNearest(const glm::vec3& from) const {
-    Nearest best{-1, std::numeric_limits<float>::infinity()};
-    const int cx = CellX(from.x), cz = CellZ(from.z);
-    constexpr int kBlock = 1 << kBlockShift;
-    auto visit = [&](int x, int z) {
-        if (best.index >= 0 && !MayHold(x, z, from, best.distance)) return;
-        const size_t c = static_cast<size_t>(z * nx_ + x);
-        for (int k = start_[c]; k < start_[c + 1]; ++k) {
-            const Item& it = items_[static_cast<size_t>(k)];
-            const float d = Distance(it.position, from);
-            if ((d < best.distance || (d == best.distance && it.index < best.index)) &&
-                Live(it.index))
-                best = {it.index, d};
-        }
-    };
-    // A row or column of cells, stepping over empty blocks whole.
-    auto row = [&](int z, int xa, int xb) {
-        if (best.index >= 0 && !MayHold(cx, z, from, best.distance)) return;
-        for (int x = xa; x <= xb;) {
-            if (blockUnits_[static_cast<size_t>(BlockOf(x, z))] == 0) {
-                x = (x | (kBlock - 1)) + 1;
-                continue;
-            }
-            visit(x, z);
-            ++x;
-        }
-    };
-    auto column = [&](int x, int za, int zb) {
-        if (best.index >= 0 && !MayHold(x, cz, from, best.distance)) return;
-        for (int z = za; z <= zb;) {
-            if (blockUnits_[static_cast<size_t>(BlockOf(x, z))] == 0) {
-                z = (z | (kBlock - 1)) + 1;
-                continue;
-            }
-            visit(x, z);
-            ++z;
-        }
-    };
-    for (int r = 0;; ++r) {
-        // The cells of ring r lie beyond the square of the rings inside it, on the sides that
-        // still have cells; none is nearer than the nearest such side.
-        const bool left = cx - r >= 0, right = cx + r < nx_, low = cz - r >= 0, high = cz + r < nz_;
-        if (!left && !right && !low && !high) break;
-        if (r > 0 && best.index >= 0) {
-            double bound = std::numeric_limits<double>::infinity();
-            if (left) bound = std::min(bound, from.x - (originX_ + (cx - r + 1) * cell_));
-            if (right) bound = std::min(bound, originX_ + (cx + r) * cell_ - from.x);
-            if (low) bound = std::min(bound, from.z - (originZ_ + (cz - r + 1) * cell_));
-            if (high) bound = std::min(bound, originZ_ + (cz + r) * cell_ - from.z);
-            // With room for rounding: a tie in a farther ring may still be an earlier entry.
-            if (bound - 1e-4 - 1e-5 * std::abs(bound) > best.distance) break;
-        }
-        const int xa = std::max(cx - r, 0), xb = std::min(cx + r, nx_ - 1);
-        if (low) row(cz - r, xa, xb);
-        if (high && r > 0) row(cz + r, xa, xb);
-        const int za = std::max(cz - r + 1, 0), zb = std::min(cz + r - 1, nz_ - 1);
-        if (left) column(cx - r, za, zb);
-        if (right && r > 0) column(cx + r, za, zb);
-    }
-    return best;
+    return NearestSearch(*this, from).Run();
 }
 
 }  // namespace sf

@@ -46,8 +46,7 @@ class UnitGrid {
     int CellX(double x) const;
     int CellZ(double z) const;
     bool StillTrue(const UnitList& list) const;
-    // Whether cell (x, z) may hold a unit no farther than `best` from `from`.
-    bool MayHold(int x, int z, const glm::vec3& from, float best) const;
+    class NearestSearch;
     int BlockOf(int x, int z) const { return (z >> kBlockShift) * bx_ + (x >> kBlockShift); }
 
     // Cells are grouped in blocks of 2^kBlockShift by 2^kBlockShift, and each block counts the
