@@ -4,16 +4,6 @@
 
 namespace sf {
 
-bool AheadPrefetch::Start(int64_t frame) {
-    if (frame != frame_) {
-        frame_ = frame;
-        lastTurns_ = turn_;
-        turn_ = 0;
-    }
-    ++turn_;
-    return lastTurns_ >= kPrefetchFrom;
-}
-
 void AheadPrefetch::Ask(const Reads& reads) {
     const size_t turn = turn_ - 1;
     if (turn + kAhead < reads_.size())

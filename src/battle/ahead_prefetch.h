@@ -42,7 +42,15 @@ class AheadPrefetch {
     // Starts the next turn of this frame (`frame` tells frames apart); true when last frame
     // had turns enough for asking ahead to pay (see kPrefetchFrom), and then the caller
     // passes this turn's reads to Ask.
-    bool Start(int64_t frame);
+    bool Start(int64_t frame) {
+        if (frame != frame_) {
+            frame_ = frame;
+            lastTurns_ = turn_;
+            turn_ = 0;
+        }
+        ++turn_;
+        return lastTurns_ >= kPrefetchFrom;
+    }
     // Asks for what the turn a few places later read last frame, and records `reads` for
     // this turn.
     void Ask(const Reads& reads);

@@ -34,7 +34,7 @@ float archer::CycleFraction() const {
 
 void archer::Update() {
     Animator* a = animator.get();
-    if (a && a->GetBool("Attacking") && CycleFraction() >= kLooseAt && !shooting)
+    if (a && a->GetBool(kAttackingParameter) && CycleFraction() >= kLooseAt && !shooting)
         StartCoroutine(Shoot());
     const float t = CycleFraction();
     if (Object* held = animationArrow.get()) held->SetActive(t > kDrawFrom && t < kLooseAt);

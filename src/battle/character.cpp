@@ -18,9 +18,6 @@ constexpr float kStoppingDistanceFallback = 2.5f;
 constexpr float kAttackStoppingExtra = 2.0f;
 constexpr float kDeathEffectHeight = 4.0f;
 constexpr float kAttackStartDelay = 0.1f;
-
-// Looked up twice a frame for every unit: interned, so the animators find it by address.
-const std::string_view kAttacking = InternAnimatorName("Attacking");
 }  // namespace
 
 void Character::Start() {
@@ -84,7 +81,7 @@ void Character::UpdateDust() {
     ParticleSystem* dust = dustEffect.get();
     if (!dust) return;
     const Animator* first = FirstAnimator();
-    const bool attacking = first && first->GetBool(kAttacking);
+    const bool attacking = first && first->GetBool(kAttackingParameter);
     if (!attacking && !dust->isPlaying()) dust->Play();
     if (dust->isPlaying() && attacking) dust->Stop();
 }
@@ -151,7 +148,7 @@ void Character::PlayAnimation(std::string_view name) {
 
 void Character::SetIsAttacking(bool isAttacking) {
     for (auto& a : animators)
-        if (Animator* an = a.get()) an->SetBool(kAttacking, isAttacking);
+        if (Animator* an = a.get()) an->SetBool(kAttackingParameter, isAttacking);
 }
 
 void Character::OnSwordAttackSound() {

@@ -13,6 +13,7 @@
 #include "model/units_registry.h"
 #include "platform/anim/animator.h"
 #include "platform/core/component.h"
+#include "platform/core/log.h"
 #include "platform/core/shared_string.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/particles/particle_system.h"
@@ -22,6 +23,10 @@
 namespace sf {
 
 class Slider;
+
+// The animator parameter a unit holds while it strikes. Units set and read it every frame:
+// interned, so the animators find it by address.
+inline const std::string_view kAttackingParameter = InternAnimatorName("Attacking");
 
 class Character : public Component {
     SF_COMPONENT(Character)
@@ -167,11 +172,20 @@ class Character : public Component {
     void AttackTargetSearch();
     void DefenseTargetSearch();
     Slider* HealthBarSlider();
-    void FaceAwayFromCamera();
+    // The bar holder looks along the camera's view through the unit. A hidden bar is not
+    // turned: nobody sees it, and it is turned as it is shown.
+    void FaceAwayFromCamera() {
+        if (Object* h = health.get(); h && h->activeSelf()) FaceAwayFromCamera(*h);
+    }
+    void FaceAwayFromCamera(Object& holder);
     void SetWorkingMiner(bool working);
     void ShowBucket(float percent);
     void DealDamage(Object& target);
     bool IsGiant();
+    // A giant's line about its attack; not even the name is looked at when nobody takes it.
+    void GiantLine(std::string_view line) {
+        if (Log::Takes(LogLevel::Info) && IsGiant()) Log::Info(line);
+    }
     AheadPrefetch::Reads AttackTurnReads() const;
     Animator* FirstAnimator() const;
     const UnitList& OpponentList() const;

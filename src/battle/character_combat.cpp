@@ -61,8 +61,12 @@ AheadPrefetch::Reads Character::AttackTurnReads() const {
             Range{tc ? &tc->lives : nullptr, sizeof(float)}};
 }
 
+namespace {
+AheadPrefetch attackTurns;
+}  // namespace
+
 void Character::ActionAttack() {
-    static AheadPrefetch ahead;
+    AheadPrefetch& ahead = attackTurns;
     if (ahead.Start(Time::frameCount)) ahead.Ask(AttackTurnReads());
     _aiTimer += Time::deltaTime;
     FaceAwayFromCamera();
@@ -83,18 +87,18 @@ void Character::ActionAttack() {
             transform().LookAt({targetPos.x, transform().position().y, targetPos.z});
             SetIsAttacking(true);
             DealDamage(*target);
-            if (IsGiant()) Log::Info("GiantGoingTo");
+            GiantLine("GiantGoingTo");
         }
         if (d > stopping && !wizardSpawns) {
             SetIsAttacking(false);
-            if (IsGiant()) Log::Info("GiantAttacking");
+            GiantLine("GiantAttacking");
         }
         return;
     }
     // Beyond the engage range: aim without clearing a stop, so a guard holds its post.
     SetIsAttacking(false);
     AgentSetDestination(targetPos);
-    if (IsGiant()) Log::Info("GiantGoingTo2");
+    GiantLine("GiantGoingTo2");
 }
 
 bool Character::IsGiant() {
@@ -150,14 +154,9 @@ Slider* Character::HealthBarSlider() {
     return slider;
 }
 
-// The bar holder looks along the camera's view through the unit, so it reads from the camera.
-// A hidden bar is not turned: nobody sees it, and it is turned as it is shown.
-void Character::FaceAwayFromCamera() {
-    Object* h = health.get();
-    if (!h || !h->activeSelf()) return;
-    const glm::vec3* cam = MainCameraPosition();
-    if (!cam) return;
-    barTurn_.Face(transform(), h->transform(), *cam);
+void Character::FaceAwayFromCamera(Object& holder) {
+    if (const glm::vec3* cam = MainCameraPosition())
+        barTurn_.Face(transform(), holder.transform(), *cam);
 }
 
 }  // namespace sf

@@ -37,7 +37,7 @@ Routine Character::SpawnSkeletons() {
 
 bool Character::CanSummon() const {
     if (!(HUDFPS::fps > kMinSummonFps)) return false;
-    if (Animator* a = FirstAnimator(); a && a->GetBool("Attacking")) return false;
+    if (Animator* a = FirstAnimator(); a && a->GetBool(kAttackingParameter)) return false;
     Object* target = currentTarget.get();
     return !target || glm::distance(target->transform().position(), transform().position()) >=
                           minAttackDistance;

@@ -66,7 +66,7 @@ bool IsValidUtf8(std::string_view text) {
 void Log::Write(LogLevel level, std::string_view text) {
     // Some lines are written every frame by every unit of a kind; with nobody taking them
     // they cost only this test.
-    if (!(levelsTaken_ & (1u << static_cast<unsigned>(level)))) return;
+    if (!Takes(level)) return;
     // A line may quote a damaged file or path; every sink gets valid text.
     std::string printable;
     if (!IsValidUtf8(text)) text = printable = PrintableText(text);

@@ -33,6 +33,10 @@ class LogSink {
 class Log {
   public:
     static void Write(LogLevel level, std::string_view text);
+    // Whether some attached sink takes lines of `level`: a line worth work to make can wait.
+    static bool Takes(LogLevel level) {
+        return levelsTaken_ & (1u << static_cast<unsigned>(level));
+    }
     static void Info(std::string_view text) { Write(LogLevel::Info, text); }
     static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
     static void Error(std::string_view text) { Write(LogLevel::Error, text); }
