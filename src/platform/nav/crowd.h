@@ -18,6 +18,7 @@
 //     so pushes never make it look as if it walked.
 #include <glm/glm.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <utility>
@@ -67,8 +68,12 @@ class Crowd {
     static bool WideLanesAvailable();
     bool wideLanes = WideLanesAvailable();
 
-    // Where the agent stops aiming: just inside its stopping distance.
-    static float ArriveDistance(float stoppingDistance);
+    // Where the agent stops aiming: just inside its stopping distance. Aiming a little inside
+    // keeps a resting agent within it even after small pushes, and a brief restart walks it
+    // back inside rather than onto the edge.
+    static float ArriveDistance(float stoppingDistance) {
+        return stoppingDistance - std::min(0.1f, 0.25f * stoppingDistance);
+    }
 
     // Per agent. Tunables are written by the owner before each step.
     std::vector<glm::vec2> position, velocity, destination;

@@ -39,6 +39,8 @@ void SpatialGrid::Build(const std::vector<glm::vec2>& points, float cellSize) {
     };
     nx_ = count(hi.x - lo.x);
     nz_ = count(hi.y - lo.y);
+    lastX_ = static_cast<float>(nx_ - 1);
+    lastZ_ = static_cast<float>(nz_ - 1);
 
     start_.assign(static_cast<size_t>(nx_) * nz_ + 1, 0);
     for (size_t i = 0; i < n; ++i) {

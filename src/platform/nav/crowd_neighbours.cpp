@@ -1,0 +1,200 @@
+// The crowd's neighbour pass: the agents in grid order as flat rows, each agent's grid rows read
+// several neighbours at a time.
+#include "platform/nav/crowd.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/nav/crowd_math.h"
+#include "platform/nav/lanes.h"
+
+// The eight-wide neighbour pass is always inlined into a function built for wide registers,
+// so the warning that wide vectors are passed differently between functions built without
+// them does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace sf {
+namespace {
+
+using crowd::Dot;
+using crowd::Length;
+using crowd::LimitLength;
+using crowd::RightOf;
+
+constexpr float kHorizon = 1.0f;            // seconds ahead that collisions are dodged
+constexpr float kLookAhead = 1.5f;          // metres beyond touching that neighbours are watched
+constexpr float kPersonalSpace = 0.15f;     // dodged as if agents were this much wider
+constexpr float kMinClosingSpeed2 = 0.01f;  // (m/s)²; slower drifts are left to separation
+
+}  // namespace
+
+void Crowd::Rows::Fill(const Crowd& c, const std::vector<int>& order) {
+    const size_t n = order.size(), padded = n + lanes::kWidest - 1;
+    for (auto* row : {&x, &z, &vx, &vz, &wantX, &wantZ, &radius, &give}) row->resize(padded);
+    index.resize(padded);
+    walking.resize(padded);
+    for (size_t k = 0; k < n; ++k) {
+        const int i = order[k];
+        x[k] = c.position[i].x;
+        z[k] = c.position[i].y;
+        vx[k] = c.velocity[i].x;
+        vz[k] = c.velocity[i].y;
+        wantX[k] = c.preferred_[i].x;
+        wantZ[k] = c.preferred_[i].y;
+        radius[k] = c.radius[i];
+        give[k] = c.give_[i];
+        index[k] = i;
+        walking[k] = c.walking_[i] ? -1 : 0;
+    }
+}
+
+void Crowd::Avoid(float dt) {
+    float maxRadius = 0.0f, maxSpeed = 0.0f;
+    for (size_t i = 0; i < position.size(); ++i) {
+        maxRadius = std::max(maxRadius, radius[i]);
+        maxSpeed = std::max(maxSpeed, Length(velocity[i]) + acceleration[i] * dt);
+    }
+    // Pairs that may touch by the end of the step; both may close in at full speed.
+    const float reach = 2.0f * maxSpeed * dt + 0.05f;
+    // Walkers look two cells around, standing agents only need the touching ones one cell away.
+    const float contactRange = 2.0f * maxRadius + reach;
+    const float lookRange = 2.0f * maxRadius + kLookAhead;
+    grid_.Build(position, std::max(contactRange, 0.5f * lookRange));
+    const int walkerRings = grid_.cellSize() < lookRange ? 2 : 1;
+    contactCount_ = 0;
+    rows_.Fill(*this, grid_.order());
+#if defined(__x86_64__)
+    if (wideLanes)
+        AvoidEachWide(maxRadius, reach, walkerRings);
+    else
+#endif
+        AvoidEach(maxRadius, reach, walkerRings);
+    QueueBehindArrived(reach);
+}
+
+bool Crowd::WideLanesAvailable() {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+// The agent at place k of the grid order notes whom it may touch and, when walking, steers
+// round those it would run into. Its neighbours are tested W at a time without branching; the
+// few it really dodges are then added up one by one, in grid order. Inlined, with what it
+// calls, into each width's loop, so that it is built for that loop's registers.
+template <int W>
+inline void Crowd::AvoidFor(int k, float maxRadius, float reach, int walkerRings) {
+    using L = lanes::Lanes<W>;
+    using F = typename L::F;
+    using I = typename L::I;
+    using lanes::ForEachBit;
+    constexpr int kWidth = W;
+    const Rows& r = rows_;
+    const int i = r.index[k];
+    const glm::vec2 p{r.x[k], r.z[k]}, want{r.wantX[k], r.wantZ[k]}, vi{r.vx[k], r.vz[k]};
+    const float wantSpeed = Length(want);
+    const bool dodge = r.walking[k] && wantSpeed > 0.0f;
+    // Collisions after the agent would have arrived do not matter.
+    const float horizon =
+        dodge ? std::min(kHorizon,
+                         (Length(target_[i] - p) - ArriveDistance(stoppingDistance[i])) / wantSpeed)
+              : 0.0f;
+    const float ri = r.radius[k], give = r.give[k];
+    const float range = ri + maxRadius + (dodge ? kLookAhead : reach);
+    const glm::vec2 target = target_[i];
+
+    const F px = L::Splat(p.x), pz = L::Splat(p.y), range2 = L::Splat(range * range);
+    const F riv = L::Splat(ri), reachv = L::Splat(reach);
+    const I self = L::Splat(i), laneOffset = L::LaneNumbers();
+    // Room for every other agent and a last full write, so nothing can move the list mid-scan.
+    if (contacts_.size() < contactCount_ + r.index.size() + kWidth)
+        contacts_.resize(2 * contacts_.size() + r.index.size() + kWidth);
+    std::pair<int, int>* out = contacts_.data() + contactCount_;
+    // Those it may touch are few (about two an agent): each block read leaves kWidth bits in
+    // one word, and the set ones are written out once it is full and at the end.
+    constexpr int kBlocksPerWord = 64 / kWidth;
+    uint64_t touching = 0;
+    int blocks = 0, blockStart[kBlocksPerWord];
+    const auto writeTouching = [&] {
+        ForEachBit(touching, [&](int b) {
+            *out++ = {i, r.index[blockStart[b / kWidth] + b % kWidth]};
+        });
+        touching = 0;
+        blocks = 0;
+    };
+    glm::vec2 steer(0.0f);
+    grid_.ForEachRow(
+        p, dodge ? walkerRings : 1, range, [&](int begin, int end) __attribute__((always_inline)) {
+            for (int k0 = begin; k0 < end; k0 += kWidth) {
+                const I index = L::Load(&r.index[k0]);
+                const F ox = L::Load(&r.x[k0]), oz = L::Load(&r.z[k0]);
+                const F dx = ox - px, dz = oz - pz;
+                const F dist2 = dx * dx + dz * dz;
+                const I near = (L::Splat(k0) + laneOffset < L::Splat(end)) & (dist2 <= range2) &
+                               (index != self);
+                const F touch = riv + L::Load(&r.radius[k0]);
+                const F touchSoon = touch + reachv;
+                touching |=
+                    uint64_t{L::Bits(near & (index > self) & (dist2 < touchSoon * touchSoon))}
+                    << (kWidth * blocks);
+                blockStart[blocks] = k0;
+                if (++blocks == kBlocksPerWord) writeTouching();
+                // Worked out for every block a walker reads, near or not: skipping the blocks
+                // with nobody near was a branch guessed wrong too often.
+                if (!dodge) continue;
+                // Walkers going the same way predict from the velocities they really have, so
+                // those jammed together expect no collision and do not shuffle sideways. Someone
+                // standing, or wanting the other way, is predicted from what each wants: a walker
+                // stuck against them still edges round, and counter-flows part into lanes.
+                const F otherWantX = L::Load(&r.wantX[k0]), otherWantZ = L::Load(&r.wantZ[k0]);
+                const I opposed =
+                    L::Splat(want.x) * otherWantX + L::Splat(want.y) * otherWantZ < 0.0f;
+                const I walking = L::Load(&r.walking[k0]);
+                const F wx = L::Select(walking,
+                                       L::Select(opposed, L::Splat(want.x) - otherWantX,
+                                                 L::Splat(vi.x) - L::Load(&r.vx[k0])),
+                                       L::Splat(want.x));
+                const F wz = L::Select(walking,
+                                       L::Select(opposed, L::Splat(want.y) - otherWantZ,
+                                                 L::Splat(vi.y) - L::Load(&r.vz[k0])),
+                                       L::Splat(want.y));
+                const F w2 = wx * wx + wz * wz;
+                const F closing = dx * wx + dz * wz;
+                // Closest approach at t = closing / w2, missing by c; both tests without dividing.
+                const I approaching = ~((w2 < kMinClosingSpeed2) | (closing <= 0.0f) |
+                                        (closing > L::Splat(horizon) * w2));
+                const F clear = touch + kPersonalSpace;
+                const I hits = ~(dist2 * w2 - closing * closing >= clear * clear * w2);
+                // An agent standing on our destination is pressed against, not walked round.
+                const F tx = L::Splat(target.x) - ox, tz = L::Splat(target.y) - oz;
+                const I onTarget = tx * tx + tz * tz < touch * touch;
+                ForEachBit(L::Bits(near & approaching & hits & ~onTarget), [&](int l) {
+                    const glm::vec2 d{dx[l], dz[l]}, w{wx[l], wz[l]};
+                    const float t = closing[l] / w2[l];
+                    const glm::vec2 c = d - w * t;  // where the other will be, seen from us
+                    const float cl = std::sqrt(Dot(c, c));
+                    const glm::vec2 away = cl > 1e-4f ? -c / cl : RightOf(w) / std::sqrt(w2[l]);
+                    const float share = give / (give + r.give[k0 + l]);
+                    steer += away * ((clear[l] - cl) / clear[l] * (1.0f - t / kHorizon) * share);
+                });
+            }
+        });
+    writeTouching();
+    contactCount_ = out - contacts_.data();
+    steered_[i] = dodge ? LimitLength(want + steer * wantSpeed, speed[i]) : glm::vec2(0.0f);
+}
+
+void Crowd::AvoidEach(float maxRadius, float reach, int walkerRings) {
+    for (int k = 0; k < size(); ++k) AvoidFor<4>(k, maxRadius, reach, walkerRings);
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void Crowd::AvoidEachWide(float maxRadius, float reach, int walkerRings) {
+    for (int k = 0; k < size(); ++k) AvoidFor<8>(k, maxRadius, reach, walkerRings);
+}
+#endif
+
+}  // namespace sf
