@@ -55,6 +55,16 @@ void Character::Start() {
     if (_goldCollector && Manager::Instance) StartActionRunToResources();
 }
 
+// In line in the turn: every unit runs it every frame.
+[[gnu::always_inline]] inline void Character::UpdateDust() {
+    ParticleSystem* dust = dustEffect.get();
+    if (!dust) return;
+    const Animator* first = FirstAnimator();
+    const bool attacking = first && first->GetBool(kAttackingParameter);
+    if (!attacking && !dust->isPlaying()) dust->Play();
+    if (dust->isPlaying() && attacking) dust->Stop();
+}
+
 void Character::Update() {
     (this->*_action)();
     if (lives < 1.0f && !gameObject().isDestroyed()) Die();
@@ -75,15 +85,6 @@ void Character::Die() {
         GameModel::RegisterPlayerTroopDeath(&gameObject());
     }
     World::Destroy(&gameObject());
-}
-
-void Character::UpdateDust() {
-    ParticleSystem* dust = dustEffect.get();
-    if (!dust) return;
-    const Animator* first = FirstAnimator();
-    const bool attacking = first && first->GetBool(kAttackingParameter);
-    if (!attacking && !dust->isPlaying()) dust->Play();
-    if (dust->isPlaying() && attacking) dust->Stop();
 }
 
 void Character::SetIsEnemy() {

@@ -94,15 +94,22 @@ void Animator::Enter(int state, double normalizedTime) {
     ++entries_;
 }
 
-bool Animator::Passes(const State& s, const Transition& t) const {
-    if ((params_ & t.mask) != t.expected) return false;
-    if (!t.hasExitTime) return true;
+namespace {
+bool ReachedExitTime(const AnimatorController::State& s,
+                     const AnimatorController::Transition& t, double time, double windowStart) {
     if (s.loop && t.exitTime < 1.0f)  // a point in every cycle: did the last advance pass it?
-        return std::floor(time_ - t.exitTime) > std::floor(windowStart_ - t.exitTime);
-    return time_ >= t.exitTime;
+        return std::floor(time - t.exitTime) > std::floor(windowStart - t.exitTime);
+    return time >= t.exitTime;
+}
+}  // namespace
+
+// Both in line: every animator checks its transitions every step.
+[[gnu::always_inline]] inline bool Animator::Passes(const State& s, const Transition& t) const {
+    if ((params_ & t.mask) != t.expected) return false;
+    return !t.hasExitTime || ReachedExitTime(s, t, time_, windowStart_);
 }
 
-void Animator::TakeTransition(const AnimatorController& c) {
+[[gnu::always_inline]] inline void Animator::TakeTransition(const AnimatorController& c) {
     const State& s = c.states()[state_];
     uint32_t n = 0;
     const Transition* any = c.anyTransitions(n);
