@@ -8,7 +8,9 @@
 #include <cstring>
 #include <type_traits>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -28,8 +30,9 @@ struct Vectors {
     typedef int32_t I __attribute__((vector_size(4 * W)));  // masks: all ones (true) or zero
 };
 
+// What every width does the same way.
 template <int W>
-struct Lanes {
+struct LanesCommon {
     static constexpr int kWidth = W;
     using F = typename Vectors<W>::F;
     using I = typename Vectors<W>::I;
@@ -64,8 +67,8 @@ struct Lanes {
     // One bit per lane whose mask is set, lane 0 the lowest.
     [[gnu::always_inline]] static unsigned Bits(I mask) {
         if constexpr (W == 8) {
-            return Lanes<4>::Bits(__builtin_shufflevector(mask, mask, 0, 1, 2, 3)) |
-                   Lanes<4>::Bits(__builtin_shufflevector(mask, mask, 4, 5, 6, 7)) << 4;
+            return LanesCommon<4>::Bits(__builtin_shufflevector(mask, mask, 0, 1, 2, 3)) |
+                   LanesCommon<4>::Bits(__builtin_shufflevector(mask, mask, 4, 5, 6, 7)) << 4;
         } else {
 #if defined(__SSE2__)
             static_assert(W == 4);
@@ -79,6 +82,26 @@ struct Lanes {
         }
     }
 };
+
+template <int W>
+struct Lanes : LanesCommon<W> {};
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// Eight wide runs only in functions built for AVX2, so it may use their instructions: a mask's
+// bits and a choice by mask take one each (for masks of all ones or zero, the same result as the
+// plain forms). Not forced inline, as the lambdas they are called from are built without AVX2;
+// once those are inlined into the wide loop, so are these. (Clang refuses even the call there,
+// so its builds keep the plain forms.)
+template <>
+struct Lanes<8> : LanesCommon<8> {
+    [[gnu::target("avx2")]] static F Select(I mask, F a, F b) {
+        return _mm256_blendv_ps(b, a, reinterpret_cast<__m256>(mask));
+    }
+    [[gnu::target("avx2")]] static unsigned Bits(I mask) {
+        return static_cast<unsigned>(_mm256_movemask_ps(reinterpret_cast<__m256>(mask)));
+    }
+};
+#endif
 #pragma GCC diagnostic pop
 
 // Calls f(bit) for each set bit, lowest first.
