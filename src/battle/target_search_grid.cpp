@@ -195,7 +195,7 @@ class UnitGrid::NearestSearch {
         }
     }
     // Row z from xa to xb; false when it is out of reach (and so are the rows beyond it).
-    bool Row(int z, int xa, int xb) {
+    [[gnu::always_inline]] bool Row(int z, int xa, int xb) {
         const double gz = GapZ(z);
         if (!InReach(GapX(cx_), gz)) return false;
         for (int x = cx_; x <= xb;) {
@@ -220,7 +220,7 @@ class UnitGrid::NearestSearch {
         }
         return true;
     }
-    bool Column(int x, int za, int zb) {
+    [[gnu::always_inline]] bool Column(int x, int za, int zb) {
         const double gx = GapX(x);
         if (!InReach(gx, GapZ(cz_))) return false;
         for (int z = std::max(cz_, za); z <= zb;) {
