@@ -34,9 +34,12 @@ float archer::CycleFraction() const {
 
 void archer::Update() {
     Animator* a = animator.get();
-    if (a && a->GetBool(kAttackingParameter) && CycleFraction() >= kLooseAt && !shooting)
+    const bool attacking = a && a->GetBool(kAttackingParameter);
+    float t = CycleFraction();
+    if (attacking && t >= kLooseAt && !shooting) {
         StartCoroutine(Shoot());
-    const float t = CycleFraction();
+        t = CycleFraction();  // the shot may have moved the animator on
+    }
     if (Object* held = animationArrow.get()) held->SetActive(t > kDrawFrom && t < kLooseAt);
 }
 

@@ -42,8 +42,7 @@ void Animator::ReportOnce(std::string key, const std::string& text) const {
     if (active_->FirstReport(key)) Log::Error(fmt::format("Animator on '{}': {}", name(), text));
 }
 
-bool Animator::HasController(const char* call) const {
-    if (active_) return true;
+bool Animator::NoController(const char* call) const {
     if (!reportedNoController_) {
         reportedNoController_ = true;
         Log::Error(fmt::format("Animator on '{}': {} without a controller", name(), call));

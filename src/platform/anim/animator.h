@@ -75,7 +75,8 @@ class Animator : public Component {
     using Transition = AnimatorController::Transition;
     using State = AnimatorController::State;
 
-    bool HasController(const char* call) const;
+    bool HasController(const char* call) const { return active_ || NoController(call); }
+    bool NoController(const char* call) const;  // reports it, once per animator; false
     // The parameter's bit in params_, or 0 once the missing controller or name is reported.
     uint64_t ParameterBit(std::string_view name, const char* call) const {
         if (const AnimatorController* c = active_.get())
