@@ -147,11 +147,6 @@ void Character::PlayAnimation(std::string_view name) {
         if (Animator* an = a.get()) an->Play(name, 0, 0.0f);
 }
 
-void Character::SetIsAttacking(bool isAttacking) {
-    for (auto& a : animators)
-        if (Animator* an = a.get()) an->SetBool(kAttackingParameter, isAttacking);
-}
-
 void Character::OnSwordAttackSound() {
     if (GameSounds* sounds = GameSounds::Instance.get())
         sounds->PlaySwordSounds(transform().position());
@@ -161,25 +156,8 @@ void Character::OnGoldMinerAttack() {
     if (SoundsGroup* g = _goldMiningSounds.get()) g->PlayRandomSound();
 }
 
-Animator* Character::FirstAnimator() const {
-    return animators.empty() ? nullptr : animators.front().get();
-}
-
 const UnitList& Character::OpponentList() const {
     return _isEnemy ? GameModel::PlayerAllUnits : GameModel::EnemyAllUnits;
-}
-
-void Character::AgentSetStopped(bool stopped) {
-    if (NavAgent* a = agent.get()) a->isStopped = stopped;
-}
-
-void Character::AgentSetDestination(const glm::vec3& p) {
-    if (NavAgent* a = agent.get()) a->SetDestination(p);
-}
-
-float Character::AgentStoppingDistance() const {
-    const NavAgent* a = agent.get();
-    return a ? a->stoppingDistance : defaultStoppingDistance;
 }
 
 }  // namespace sf

@@ -128,7 +128,10 @@ class Character : public Component {
     void OnAttackStart();
     void OnDefenseStart();
     void PlayAnimation(std::string_view name);
-    void SetIsAttacking(bool isAttacking);
+    void SetIsAttacking(bool isAttacking) {
+        for (auto& a : animators)
+            if (Animator* an = a.get()) an->SetBool(kAttackingParameter, isAttacking);
+    }
     void SetResourceGatePosition(Object* position) { _targetResourceGatePosition = position; }
     // Once the unit is hurt: shows its bar at its lives (building it the first time), turned
     // from the camera. Attack ticks call it.
@@ -181,19 +184,34 @@ class Character : public Component {
     void SetWorkingMiner(bool working);
     void ShowBucket(float percent);
     void DealDamage(Object& target);
-    bool IsGiant();
+    // Whether the name holds "Giant". Equal names share one pooled text, so the text's address
+    // tells whether the name is the one answered last; the kept copy keeps that text from being
+    // freed and its place reused. An attacking unit asks every frame.
+    bool IsGiant() {
+        return &gameObject().name() == &giantCheckedName_.str() ? giant_ : CheckGiant();
+    }
+    bool CheckGiant();
     // A giant's line about its attack; not even the name is looked at when nobody takes it.
     void GiantLine(std::string_view line) {
         if (Log::Takes(LogLevel::Info) && IsGiant()) Log::Info(line);
     }
     AheadPrefetch::Reads AttackTurnReads() const;
-    Animator* FirstAnimator() const;
+    Animator* FirstAnimator() const {
+        return animators.empty() ? nullptr : animators.front().get();
+    }
     const UnitList& OpponentList() const;
 
     // Agent operations; a unit without an agent skips them.
-    void AgentSetStopped(bool stopped);
-    void AgentSetDestination(const glm::vec3& p);
-    float AgentStoppingDistance() const;
+    void AgentSetStopped(bool stopped) {
+        if (NavAgent* a = agent.get()) a->isStopped = stopped;
+    }
+    void AgentSetDestination(const glm::vec3& p) {
+        if (NavAgent* a = agent.get()) a->SetDestination(p);
+    }
+    float AgentStoppingDistance() const {
+        const NavAgent* a = agent.get();
+        return a ? a->stoppingDistance : defaultStoppingDistance;
+    }
 
     Routine SpawnSkeletons();
     bool CanSummon() const;

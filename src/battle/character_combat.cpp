@@ -101,14 +101,11 @@ void Character::ActionAttack() {
     GiantLine("GiantGoingTo2");
 }
 
-bool Character::IsGiant() {
-    // Equal names share one pooled text, so the text's address tells whether the name is the
-    // one answered last; the kept copy keeps that text from being freed and its place reused.
+// A name not answered last: looked at, and kept (see IsGiant).
+bool Character::CheckGiant() {
     const std::string& name = gameObject().name();
-    if (&name != &giantCheckedName_.str()) {
-        giantCheckedName_ = SharedString(name);
-        giant_ = name.find("Giant") != std::string::npos;
-    }
+    giantCheckedName_ = SharedString(name);
+    giant_ = name.find("Giant") != std::string::npos;
     return giant_;
 }
 
