@@ -69,26 +69,31 @@ void Crowd::Step(float dt, const NavArea& area) {
 
 void Crowd::Steer(float dt, NavArea area) {
     for (size_t i = 0; i < position.size(); ++i) {
-        position[i] = area.Clamp(position[i], radius[i]);
-        start_[i] = position[i];
-        preferred_[i] = glm::vec2(0.0f);
-        walking_[i] = 0;
-        arrived_[i] = 0;
-        target_[i] = area.Clamp(destination[i], radius[i]);
+        const glm::vec2 p = area.Clamp(position[i], radius[i]);
+        const glm::vec2 target = area.Clamp(destination[i], radius[i]);
+        glm::vec2 want(0.0f);
+        bool arrived = false, walking = false;
         if ((flags[i] & kHasPath) && !(flags[i] & kStopped)) {
-            const glm::vec2 d = target_[i] - position[i];
+            const glm::vec2 d = target - p;
             const float dist = Length(d);
-            arrived_[i] = dist <= std::max(stoppingDistance[i], kArriveEpsilon);
-            if (!arrived_[i]) {
+            arrived = dist <= std::max(stoppingDistance[i], kArriveEpsilon);
+            if (!arrived) {
                 // Brake so as to come to rest at the arrival distance, and never step past it.
                 const float left = dist - ArriveDistance(stoppingDistance[i]);
                 const float s =
                     std::min({speed[i], std::sqrt(2.0f * acceleration[i] * left), left / dt});
-                preferred_[i] = d * (s / dist);
-                walking_[i] = s > 0.0f;
+                want = d * (s / dist);
+                walking = s > 0.0f;
             }
         }
-        give_[i] = priorityWeight[i] * (walking_[i] ? 1.0f : kStandingGive);
+        position[i] = p;
+        start_[i] = p;
+        target_[i] = target;
+        preferred_[i] = want;
+        give_[i] = priorityWeight[i] * (walking ? 1.0f : kStandingGive);
+        // The byte rows last: as far as the compiler knows, a byte store may change anything.
+        walking_[i] = walking;
+        arrived_[i] = arrived;
     }
 }
 
