@@ -27,9 +27,11 @@ void BuildGrid(int n) {
     for (int i = 0; i < n; ++i) {
         Object* b = Object::Create("Button", window);
         auto* rt = b->AddComponent<RectTransform>();
-        rt->anchorMin = rt->anchorMax = rt->pivot = {0.0f, 0.0f};
-        rt->anchoredPosition = {float(i % 20) * 40.0f, float(i / 20) * 30.0f};
-        rt->sizeDelta = {36.0f, 26.0f};
+        rt->SetAnchorMin({0.0f, 0.0f});
+        rt->SetAnchorMax({0.0f, 0.0f});
+        rt->SetPivot({0.0f, 0.0f});
+        rt->SetAnchoredPosition({float(i % 20) * 40.0f, float(i / 20) * 30.0f});
+        rt->SetSizeDelta({36.0f, 26.0f});
         b->AddComponent<Image>();
         b->AddComponent<Button>();
         Object::Create("Label", b)->AddComponent<Text>()->text = "12";

@@ -127,8 +127,11 @@ void CharacterManagerMultiplayer::addCharacterButtons() {
         Object* b = Instantiate(proto);
         b->SetParent(bar, false);
         // Side by side along the bar (the bar lays out nothing by itself).
-        if (auto* rt = b->GetComponent<RectTransform>())
-            rt->anchoredPosition.x += static_cast<float>(i) * (rt->sizeDelta.x + 12.0f);
+        if (auto* rt = b->GetComponent<RectTransform>()) {
+            glm::vec2 at = rt->anchoredPosition();
+            at.x += static_cast<float>(i) * (rt->sizeDelta().x + 12.0f);
+            rt->SetAnchoredPosition(at);
+        }
         if (auto* outline = b->GetComponent<Outline>()) {
             outline->effectColor = buttonHighlight;
             outline->SetEnabled(i == 0 && highlightSelectedButton);
@@ -358,9 +361,11 @@ void CharacterManagerMultiplayer::enemyKilled(const std::string& unitType) {
     Object* label = Instantiate(proto);
     label->SetParent(list, false);
     // Newest at the bottom of the list.
-    if (auto* rt = label->GetComponent<RectTransform>())
-        rt->anchoredPosition.y -=
-            static_cast<float>(list->transform().childCount() - 1) * rt->sizeDelta.y;
+    if (auto* rt = label->GetComponent<RectTransform>()) {
+        glm::vec2 at = rt->anchoredPosition();
+        at.y -= static_cast<float>(list->transform().childCount() - 1) * rt->sizeDelta().y;
+        rt->SetAnchoredPosition(at);
+    }
     if (auto* t = label->GetComponentInChildren<Text>(true))
         t->text = "ENEMY " + Upper(unitType) + " KILLED";
 }

@@ -23,7 +23,8 @@ void MatchHud::LateUpdate() {
     const bool shown = wasOn_ && MatchOnScreen();
     if (auto* group = GetComponent<CanvasGroup>()) {
         group->alpha = shown ? 1.0f : 0.0f;
-        group->interactable = group->blocksRaycasts = shown;
+        group->interactable = shown;
+        group->SetBlocksRaycasts(shown);
     }
 }
 

@@ -285,7 +285,7 @@ void MoreAppsButton::SetCanvasGroup(bool isActive) {
     if (!g) return;
     g->alpha = isActive ? 1.0f : 0.0f;
     g->interactable = isActive;
-    g->blocksRaycasts = isActive;
+    g->SetBlocksRaycasts(isActive);
 }
 
 }  // namespace sf

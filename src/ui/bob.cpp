@@ -10,7 +10,7 @@ namespace sf {
 SF_REGISTER(Bob);
 
 void Bob::Start() {
-    if (auto* rt = gameObject().GetComponent<RectTransform>()) base_ = rt->anchoredPosition;
+    if (auto* rt = gameObject().GetComponent<RectTransform>()) base_ = rt->anchoredPosition();
 }
 
 void Bob::Update() {
@@ -19,7 +19,8 @@ void Bob::Update() {
     elapsed_ += Time::unscaledDeltaTime;
     const double phase = 3.14159265358979 * elapsed_ / _period;
     // An arrow pointing down bounces up from its tip's place, never into what it points at.
-    rt->anchoredPosition = base_ + _axis * (_amplitude * static_cast<float>(std::abs(std::sin(phase))));
+    rt->SetAnchoredPosition(base_ +
+                            _axis * (_amplitude * static_cast<float>(std::abs(std::sin(phase)))));
 }
 
 }  // namespace sf

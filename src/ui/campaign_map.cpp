@@ -80,7 +80,7 @@ void CampaignMap::BuildButtons(MapZoneUI& zone) {
         Object* b = Instantiate(proto);
         b->SetParent(holder, false);
         if (auto* rt = b->GetComponent<RectTransform>())
-            rt->anchoredPosition = {0.0f, -static_cast<float>(i) * _buttonSpacing};
+            rt->SetAnchoredPosition({0.0f, -static_cast<float>(i) * _buttonSpacing});
         if (auto* lb = b->GetComponent<MapLocationButton>())
             lb->Show(z, i, Reg::GetLocationInfo(z, i), Reg::GetIsLocationLocked(z, i));
     }

@@ -48,9 +48,9 @@ void CastleMarker::LateUpdate() {
     // A castle beside the view keeps its icon at the screen's edge, pointing the way.
     const glm::vec2 screen = glm::vec2(Screen::width, Screen::height) / scale;
     // The icon's rectangle hangs around its pivot, so both edges keep their margin.
-    const glm::vec2 low = rt->sizeDelta * rt->pivot + _margin;
-    const glm::vec2 high = screen - rt->sizeDelta * (1.0f - rt->pivot) - _margin;
-    rt->anchoredPosition = glm::clamp(glm::vec2(p.x, p.y) / scale, low, glm::max(low, high));
+    const glm::vec2 low = rt->sizeDelta() * rt->pivot() + _margin;
+    const glm::vec2 high = screen - rt->sizeDelta() * (1.0f - rt->pivot()) - _margin;
+    rt->SetAnchoredPosition(glm::clamp(glm::vec2(p.x, p.y) / scale, low, glm::max(low, high)));
 }
 
 }  // namespace sf

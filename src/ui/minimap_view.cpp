@@ -24,7 +24,7 @@ void MinimapView::Place(Pool& pool, const Ref<Object>& dotTemplate, const glm::v
     const glm::vec2 span = _worldMax - _worldMin;
     const glm::vec2 at{(world.x - _worldMin.x) / span.x, (world.z - _worldMin.y) / span.y};
     if (RectTransform* rt = dot->GetComponent<RectTransform>())
-        rt->anchoredPosition = glm::clamp(at, glm::vec2(0.0f), glm::vec2(1.0f)) * frame->sizeDelta;
+        rt->SetAnchoredPosition(glm::clamp(at, glm::vec2(0.0f), glm::vec2(1.0f)) * frame->sizeDelta());
 }
 
 void MinimapView::LateUpdate() {

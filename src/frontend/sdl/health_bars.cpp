@@ -28,7 +28,7 @@ bool WorldBarOf(const Slider& slider, WorldBar& out) {
     if (!rect || o.GetComponentInParent<Canvas>()) return false;
     const glm::vec3 scale = o.transform().lossyScale();
     out.centre = o.transform().position();
-    out.size = rect->sizeDelta * glm::vec2(scale.x, scale.y);
+    out.size = rect->sizeDelta() * glm::vec2(scale.x, scale.y);
     out.fill = std::clamp(slider.normalizedValue(), 0.0f, 1.0f);
     const RectTransform* fillRect = slider.fillRect.get();
     const Object* fill = fillRect ? &fillRect->gameObject() : nullptr;

@@ -8,9 +8,14 @@ namespace sf {
 
 Component::~Component() = default;
 
+void Component::Touched() const {
+    World::Touched(*object_);
+}
+
 void Component::SetEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;
+    World::Touched(*object_);
     if (!awoken_ || destroyQueued_ || !object_->activeInHierarchy()) return;
     if (e && !enableCalled_) {
         enableCalled_ = true;

@@ -3,6 +3,7 @@
 // DESIGN.md: Awake at creation, OnEnable, Start before the first Update (never inside the call
 // that created the object), Update, LateUpdate, and OnDisable / OnDestroy at frame end.
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <type_traits>
 
@@ -93,7 +94,18 @@ class Component : public Handled {
   protected:
     Component() = default;
 
+  protected:
+    // Writes a field that what is built from the hierarchy reads (the interface's layout and
+    // casts): a change of its bits counts in World::SubtreeStateVersion.
+    template <class T>
+    void SetStateField(T& field, const T& value) {
+        if (std::memcmp(&field, &value, sizeof value) == 0) return;
+        field = value;
+        Touched();
+    }
+
   private:
+    void Touched() const;
     // The name `method` is listed under in T's Describe; a name no method has when it is not.
     template <class T, class M>
     std::string NameOf(M T::*method) const {

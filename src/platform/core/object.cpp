@@ -61,6 +61,7 @@ Object* Object::Create(std::string name, Object* parent) {
 
 void Object::SetActive(bool active) {
     if (activeSelf_ == active) return;
+    World::Touched(*this);
     const bool wasActive = activeInHierarchy_;
     activeSelf_ = active;
     RefreshActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);

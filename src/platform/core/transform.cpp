@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
@@ -106,6 +107,12 @@ void Transform::LookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp) {
     const glm::vec3 dir = worldPoint - position();
     if (glm::dot(dir, dir) < 1e-12f) return;
     SetRotation(LookRotation(dir, worldUp));
+}
+
+void Transform::SetLocalScale(const glm::vec3& s) {
+    if (std::memcmp(&s, &localScale_, sizeof s) == 0) return;
+    localScale_ = s;
+    World::Touched(gameObject());
 }
 
 void Transform::Translate(const glm::vec3& delta, Space space) {

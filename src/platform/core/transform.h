@@ -36,7 +36,7 @@ class Transform {
     glm::quat localRotation() const { return localRotation_; }
     void SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
     glm::vec3 localScale() const { return localScale_; }
-    void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+    void SetLocalScale(const glm::vec3& s);  // a change counts in World::Touched
     glm::vec3 localEulerAngles() const { return EulerFromQuat(localRotation_); }
     void SetLocalEulerAngles(const glm::vec3& e) { localRotation_ = QuatFromEuler(e); }
 

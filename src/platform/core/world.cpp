@@ -37,7 +37,8 @@ struct WorldState {
     std::vector<EngineSystem*> systems;
     struct Watched {
         const Object* root;
-        uint64_t version;
+        uint64_t version;  // SubtreeVersion
+        uint64_t state;    // SubtreeStateVersion
     };
     std::vector<Watched> watched;  // roots whose subtree versions someone asks for
     double fixedAccumulator = 0.0;
@@ -497,20 +498,41 @@ Object* World::FirstObject(const std::function<bool(Object*)>& match) {
     return nullptr;
 }
 
-uint64_t World::SubtreeVersion(const Object& root) {
+namespace {
+WorldState::Watched& WatchOf(const Object& root, uint64_t& treeVersion, uint64_t& stateVersion) {
     auto& w = S().watched;
-    for (const auto& e : w)
-        if (e.root == &root) return e.version;
-    w.push_back({&root, ++treeVersion_});  // a count no earlier watch of this place had
-    return w.back().version;
+    for (auto& e : w)
+        if (e.root == &root) return e;
+    // Counts no earlier watch of this place had.
+    return w.emplace_back(WorldState::Watched{&root, ++treeVersion, ++stateVersion});
+}
+
+// Each watched root at or above `at`.
+template <class F>
+void ForWatchedAbove(const Object* at, F&& f) {
+    auto& w = S().watched;
+    for (const Object* p = at; p && !w.empty(); p = p->parent())
+        for (auto& e : w)
+            if (e.root == p) f(e);
+}
+}  // namespace
+
+uint64_t World::SubtreeVersion(const Object& root) {
+    return WatchOf(root, treeVersion_, stateVersion_).version;
+}
+
+uint64_t World::SubtreeStateVersion(const Object& root) {
+    return WatchOf(root, treeVersion_, stateVersion_).state;
 }
 
 void World::TreeChanged(const Object* at) {
     ++treeVersion_;
-    auto& w = S().watched;
-    for (const Object* p = at; p && !w.empty(); p = p->parent_)
-        for (auto& e : w)
-            if (e.root == p) e.version = treeVersion_;
+    ForWatchedAbove(at, [](WorldState::Watched& e) { e.version = treeVersion_; });
+}
+
+void World::Touched(const Object& at) {
+    ++stateVersion_;
+    ForWatchedAbove(&at, [](WorldState::Watched& e) { e.state = stateVersion_; });
 }
 
 size_t World::ObjectCount() {

@@ -57,6 +57,12 @@ class World {
     // keep the watched roots few. treeVersion() moves on with any change anywhere.
     static uint64_t SubtreeVersion(const Object& root);
     static uint64_t treeVersion() { return treeVersion_; }
+    // The same for changes that leave the tree as it stands: an object's active flag or a
+    // component's enabled flag switched, a transform rescaled, a field reported through
+    // Touched, at or under `root`. Asking starts watching `root` as SubtreeVersion does.
+    static uint64_t SubtreeStateVersion(const Object& root);
+    // Reports a change at `at` that what is built from a subtree above it may read.
+    static void Touched(const Object& at);
     template <class T>
     static T* FindObjectOfType();
     template <class T>
@@ -88,6 +94,7 @@ class World {
     static void DestroyComponentNow(Component* c);
     static void TreeChanged(const Object* at);  // moves the counts of `at` and its parents
     static inline uint64_t treeVersion_ = 0;
+    static inline uint64_t stateVersion_ = 0;
 };
 
 // Free helpers for the calls game code makes most.

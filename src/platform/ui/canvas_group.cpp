@@ -19,10 +19,10 @@ GroupState GroupState::Under(const Object& o) const {
 
 GroupState GroupState::Under(const CanvasGroup& g) const {
     if (!g.enabled() || g.isDestroyed()) return *this;
-    GroupState s = g.ignoreParentGroups ? GroupState{} : *this;
+    GroupState s = g.ignoreParentGroups() ? GroupState{} : *this;
     s.alpha *= std::clamp(g.alpha, 0.0f, 1.0f);
     s.interactable = s.interactable && g.interactable;
-    s.blocksRaycasts = s.blocksRaycasts && g.blocksRaycasts;
+    s.blocksRaycasts = s.blocksRaycasts && g.blocksRaycasts();
     return s;
 }
 

@@ -12,16 +12,23 @@ class CanvasGroup : public Component {
   public:
     float alpha = 1.0f;
     bool interactable = true;
-    bool blocksRaycasts = true;
-    bool ignoreParentGroups = false;
+    // What the pointer's casts read goes through setters (World::SubtreeStateVersion).
+    bool blocksRaycasts() const { return blocksRaycasts_; }
+    bool ignoreParentGroups() const { return ignoreParentGroups_; }
+    void SetBlocksRaycasts(bool b) { SetStateField(blocksRaycasts_, b); }
+    void SetIgnoreParentGroups(bool b) { SetStateField(ignoreParentGroups_, b); }
 
     template <class R>
     void Describe(R& r) {
         r("alpha", alpha);
         r("interactable", interactable);
-        r("blocksRaycasts", blocksRaycasts);
-        r("ignoreParentGroups", ignoreParentGroups);
+        r("blocksRaycasts", blocksRaycasts_);
+        r("ignoreParentGroups", ignoreParentGroups_);
     }
+
+  private:
+    bool blocksRaycasts_ = true;
+    bool ignoreParentGroups_ = false;
 };
 
 // What the enabled groups above an object (itself included, up to its root canvas) add up to.

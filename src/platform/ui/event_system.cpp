@@ -20,6 +20,10 @@ struct EventState {
     Ref<Dropdown> expanded;
     Ref<Dropdown> pressedList;
     int32_t pressedRow = -1;
+    // The widget of the last cast's hit, as of the interface's cast count then.
+    Object* handledHit = nullptr;
+    Selectable* handler = nullptr;
+    uint64_t handlerVersion = 0;
 };
 
 EventState& S() {
@@ -129,8 +133,17 @@ UIHit EventSystem::Raycast(glm::vec2 p) {
             if (open->OptionRect(i).Contains(p)) hit.option = i;
         return hit;
     }
-    hit.object = UISystem::Get().TopTargetAt(p);
-    if (hit.object) hit.handler = HandlerOf(*hit.object);
+    UISystem& ui = UISystem::Get();
+    hit.object = ui.TopTargetAt(p);
+    if (!hit.object) return hit;
+    // The widget depends only on the tree and the flags the cast count follows.
+    auto& s = S();
+    if (s.handledHit != hit.object || s.handlerVersion != ui.castVersion()) {
+        s.handledHit = hit.object;
+        s.handler = HandlerOf(*hit.object);
+        s.handlerVersion = ui.castVersion();
+    }
+    hit.handler = s.handler;
     return hit;
 }
 

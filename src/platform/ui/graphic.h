@@ -11,7 +11,9 @@ namespace sf {
 class Graphic : public Component {
   public:
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
-    bool raycastTarget = true;  // takes the pointer (and hides what lies beneath from it)
+    // Takes the pointer (and hides what lies beneath from it).
+    bool raycastTarget() const { return raycastTarget_; }
+    void SetRaycastTarget(bool b) { SetStateField(raycastTarget_, b); }
 
     Color tint() const { return tint_; }
     void SetTint(Color c) { tint_ = c; }
@@ -22,10 +24,11 @@ class Graphic : public Component {
     template <class R>
     void DescribeGraphic(R& r) {
         r("color", color);
-        r("raycastTarget", raycastTarget);
+        r("raycastTarget", raycastTarget_);
     }
 
   private:
+    bool raycastTarget_ = true;
     Color tint_{1.0f, 1.0f, 1.0f, 1.0f};
     float fade_ = 1.0f;
 };

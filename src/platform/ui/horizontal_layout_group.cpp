@@ -16,13 +16,14 @@ void HorizontalLayoutGroup::Arrange() {
         if (RectTransform* rt = child.GetComponent<RectTransform>()) row.push_back(rt);
     }
     float width = 0.0f;
-    for (const RectTransform* rt : row) width += rt->sizeDelta.x;
+    for (const RectTransform* rt : row) width += rt->sizeDelta().x;
     if (!row.empty()) width += spacing * static_cast<float>(row.size() - 1);
     float left = -width * 0.5f;
     for (RectTransform* rt : row) {
-        rt->anchorMin.x = rt->anchorMax.x = 0.5f;
-        rt->anchoredPosition.x = left + rt->sizeDelta.x * rt->pivot.x;
-        left += rt->sizeDelta.x + spacing;
+        rt->SetAnchorMin({0.5f, rt->anchorMin().y});
+        rt->SetAnchorMax({0.5f, rt->anchorMax().y});
+        rt->SetAnchoredPosition({left + rt->sizeDelta().x * rt->pivot().x, rt->anchoredPosition().y});
+        left += rt->sizeDelta().x + spacing;
     }
 }
 

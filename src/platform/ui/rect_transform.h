@@ -20,23 +20,35 @@ class Canvas;
 class RectTransform : public Component {
     SF_COMPONENT(RectTransform)
   public:
-    glm::vec2 anchorMin{0.5f, 0.5f};
-    glm::vec2 anchorMax{0.5f, 0.5f};
-    glm::vec2 pivot{0.5f, 0.5f};
-    glm::vec2 sizeDelta{100.0f, 100.0f};
-    glm::vec2 anchoredPosition{0.0f, 0.0f};
+    const glm::vec2& anchorMin() const { return anchorMin_; }
+    const glm::vec2& anchorMax() const { return anchorMax_; }
+    const glm::vec2& pivot() const { return pivot_; }
+    const glm::vec2& sizeDelta() const { return sizeDelta_; }
+    const glm::vec2& anchoredPosition() const { return anchoredPosition_; }
+    void SetAnchorMin(const glm::vec2& v) { SetStateField(anchorMin_, v); }
+    void SetAnchorMax(const glm::vec2& v) { SetStateField(anchorMax_, v); }
+    void SetPivot(const glm::vec2& v) { SetStateField(pivot_, v); }
+    void SetSizeDelta(const glm::vec2& v) { SetStateField(sizeDelta_, v); }
+    void SetAnchoredPosition(const glm::vec2& v) { SetStateField(anchoredPosition_, v); }
 
     // Pixels on the screen, origin at the bottom left, through the parents up to the canvas.
     Rect screenRect() const;
 
     template <class R>
     void Describe(R& r) {
-        r("anchorMin", anchorMin);
-        r("anchorMax", anchorMax);
-        r("pivot", pivot);
-        r("sizeDelta", sizeDelta);
-        r("anchoredPosition", anchoredPosition);
+        r("anchorMin", anchorMin_);
+        r("anchorMax", anchorMax_);
+        r("pivot", pivot_);
+        r("sizeDelta", sizeDelta_);
+        r("anchoredPosition", anchoredPosition_);
     }
+
+  private:
+    glm::vec2 anchorMin_{0.5f, 0.5f};
+    glm::vec2 anchorMax_{0.5f, 0.5f};
+    glm::vec2 pivot_{0.5f, 0.5f};
+    glm::vec2 sizeDelta_{100.0f, 100.0f};
+    glm::vec2 anchoredPosition_{0.0f, 0.0f};
 };
 
 // One rectangle of the layout: its lower-left corner on the screen, pixels per local unit on
@@ -60,11 +72,11 @@ inline Rect UILayout::screenRect() const {
 inline UILayout UILayout::Child(const RectTransform* rt, glm::vec2 localScale) const {
     glm::vec2 anchorMin{0.0f}, anchorMax{1.0f}, pivot{0.5f}, sizeDelta{0.0f}, position{0.0f};
     if (rt) {
-        anchorMin = rt->anchorMin;
-        anchorMax = rt->anchorMax;
-        pivot = rt->pivot;
-        sizeDelta = rt->sizeDelta;
-        position = rt->anchoredPosition;
+        anchorMin = rt->anchorMin();
+        anchorMax = rt->anchorMax();
+        pivot = rt->pivot();
+        sizeDelta = rt->sizeDelta();
+        position = rt->anchoredPosition();
     }
     const glm::vec2 span = (anchorMax - anchorMin) * size;
     UILayout c;

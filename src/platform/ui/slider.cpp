@@ -62,14 +62,14 @@ void Slider::UpdateVisuals() {
             lo[axis] = 1.0f - n;
         else
             hi[axis] = n;
-        fill->anchorMin = lo;
-        fill->anchorMax = hi;
+        fill->SetAnchorMin(lo);
+        fill->SetAnchorMax(hi);
     }
     if (RectTransform* handle = handleRect.get()) {
         glm::vec2 lo{0.0f}, hi{1.0f};
         lo[axis] = hi[axis] = reversed() ? 1.0f - n : n;
-        handle->anchorMin = lo;
-        handle->anchorMax = hi;
+        handle->SetAnchorMin(lo);
+        handle->SetAnchorMax(hi);
     }
 }
 

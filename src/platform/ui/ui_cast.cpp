@@ -1,5 +1,7 @@
 // The pointer's casts over the flattened interface: the walk's layout, kept per entry in a
 // small node, and a test per node, with no node made and no visit called.
+#include <cstring>
+
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
@@ -8,9 +10,13 @@
 namespace sf {
 
 namespace {
+UISystem::CastInputs::Root RootInputs(const Canvas& c) {
+    return {&c, World::SubtreeStateVersion(c.gameObject()), c.rootLayout()};
+}
+
 bool HasLiveTarget(std::span<Graphic* const> graphics) {
     for (const Graphic* g : graphics)
-        if (!g->isDestroyed() && g->raycastTarget && g->enabled()) return true;
+        if (!g->isDestroyed() && g->raycastTarget() && g->enabled()) return true;
     return false;
 }
 
@@ -53,31 +59,81 @@ int32_t UISystem::CastPart(const UITree::Part& part, int32_t from, std::vector<C
     return hit;
 }
 
+void UISystem::Stamp(std::span<Canvas* const> roots) {
+    CastInputs& in = castInputs_;
+    bool same = in.tree == tree_.builds() && in.roots.size() == roots.size();
+    for (size_t i = 0; same && i < roots.size(); ++i) {
+        const CastInputs::Root now = RootInputs(*roots[i]);
+        same = std::memcmp(&in.roots[i], &now, sizeof now) == 0;
+    }
+    if (same) return;
+    ++castVersion_;
+    in.tree = tree_.builds();
+    in.roots.clear();
+    for (Canvas* c : roots) in.roots.push_back(RootInputs(*c));
+}
+
+bool UISystem::Stamped(const ScratchLease& lease, std::span<Canvas* const> roots) {
+    // A nested cast sees the tree as the outer walk does, not brought up to date: it neither
+    // answers from nor adds to what is remembered, and what was keyed on the count is void.
+    if (lease.nested()) {
+        ++castVersion_;
+        return false;
+    }
+    Stamp(roots);
+    return true;
+}
+
+UISystem::CastAnswer* UISystem::Remembered(Object* top, glm::vec2 p) {
+    for (CastAnswer& a : answers_)
+        if (a.version == castVersion_ && a.top == top && std::memcmp(&a.point, &p, sizeof p) == 0)
+            return &a;
+    return nullptr;
+}
+
+UISystem::CastAnswer& UISystem::Remember(Object* top, glm::vec2 p) {
+    CastAnswer& a = answers_[nextAnswer_];
+    nextAnswer_ = (nextAnswer_ + 1) % answers_.size();
+    a = {castVersion_, p, top};
+    return a;
+}
+
 Object* UISystem::TopTargetAt(glm::vec2 p) {
     ScratchLease lease(*this);
     Scratch& s = lease.get();
     DrawnRoots(s.roots, !lease.nested());
+    const bool stamped = Stamped(lease, s.roots);
+    if (stamped)
+        if (const CastAnswer* known = Remembered(nullptr, p)) return known->hit;
+    Object* hit = nullptr;
     // A canvas drawn later lies over every earlier one: the first from the top with a hit
     // has the top-most.
-    for (auto c = s.roots.rbegin(); c != s.roots.rend(); ++c) {
+    for (auto c = s.roots.rbegin(); c != s.roots.rend() && !hit; ++c) {
         const UITree::Part& part = *tree_.PartOf(*c);
-        if (const int32_t hit = CastPart(part, 0, s.cast, p, false); hit >= 0)
-            return tree_.EntriesOf(part)[hit].object;
+        if (const int32_t at = CastPart(part, 0, s.cast, p, false); at >= 0)
+            hit = tree_.EntriesOf(part)[at].object;
     }
-    return nullptr;
+    if (stamped) Remember(nullptr, p).hit = hit;
+    return hit;
 }
 
 bool UISystem::AnyTargetWithin(Object& top, glm::vec2 p) {
     ScratchLease lease(*this);
     Scratch& s = lease.get();
     DrawnRoots(s.roots, !lease.nested());
+    const bool stamped = Stamped(lease, s.roots);
+    if (stamped)
+        if (const CastAnswer* known = Remembered(&top, p)) return known->any;
+    bool any = false;
     int32_t at = 0;
-    const UITree::Part* part = Reach(top, s.roots, s.chain, at);
-    if (!part) return false;
-    const size_t count = tree_.EntriesOf(*part).size();
-    if (s.cast.size() < count) s.cast.resize(count);
-    for (int32_t k : s.chain) CastAt(*part, k, s.cast, p);
-    return CastPart(*part, at, s.cast, p, true) >= 0;
+    if (const UITree::Part* part = Reach(top, s.roots, s.chain, at)) {
+        const size_t count = tree_.EntriesOf(*part).size();
+        if (s.cast.size() < count) s.cast.resize(count);
+        for (int32_t k : s.chain) CastAt(*part, k, s.cast, p);
+        any = CastPart(*part, at, s.cast, p, true) >= 0;
+    }
+    if (stamped) Remember(&top, p).any = any;
+    return any;
 }
 
 }  // namespace sf

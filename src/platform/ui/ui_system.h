@@ -2,6 +2,7 @@
 // The interface's engine system: it knows the canvases, polls the pointer in the input step
 // (after the input system), and before the immediate-mode pass it clears the previous frame's
 // boxes and brings every widget's look up to date.
+#include <array>
 #include <functional>
 #include <span>
 #include <utility>
@@ -105,8 +106,45 @@ class UISystem final : public EngineSystem {
     // Whether a node at or under `top` takes the pointer at `p` (false where the walk does not
     // reach `top`).
     bool AnyTargetWithin(Object& top, glm::vec2 p);
+    // A count that moves on whenever anything the casts read may have changed since the last
+    // cast: the drawing canvases, their order and screen layouts, the flattened tree, and under
+    // a drawing canvas an active or enabled flag, a transform's scale, a rectangle, canvas
+    // group or raycast-target field (World::SubtreeStateVersion). While it stands still a
+    // cast at the same point gives the same answer, and the casts above answer from what they
+    // found last time.
+    uint64_t castVersion() const { return castVersion_; }
+
+    // What the casts' answers were worked out from (castVersion).
+    struct CastInputs {
+        struct Root {
+            const Canvas* canvas;
+            uint64_t state;  // World::SubtreeStateVersion
+            UILayout layout;
+        };
+        uint64_t tree = ~uint64_t{0};  // UITree::builds
+        std::vector<Root> roots;
+    };
 
   private:
+    // One remembered answer of a cast: at `point` (bit for bit), within `top` for
+    // AnyTargetWithin, as of `version`.
+    struct CastAnswer {
+        uint64_t version = 0;
+        glm::vec2 point{0.0f};
+        Object* top = nullptr;
+        Object* hit = nullptr;
+        bool any = false;
+    };
+    // Moves castVersion on if the inputs differ from the last cast's (roots as DrawnRoots
+    // gave them).
+    void Stamp(std::span<Canvas* const> roots);
+    class ScratchLease;
+    // Stamps for the outermost cast; false for a nested one, which remembers nothing.
+    bool Stamped(const ScratchLease& lease, std::span<Canvas* const> roots);
+    // The remembered answer for `top` at `p`, or nullptr.
+    CastAnswer* Remembered(Object* top, glm::vec2 p);
+    CastAnswer& Remember(Object* top, glm::vec2 p);
+
     // What a cast keeps of each node: its layout and whether the groups above block.
     struct CastNode {
         UILayout layout;
@@ -165,6 +203,10 @@ class UISystem final : public EngineSystem {
     UITree tree_;
     Scratch scratch_;
     bool walking_ = false;
+    CastInputs castInputs_;
+    uint64_t castVersion_ = 1;
+    std::array<CastAnswer, 8> answers_{};  // the last few casts, the oldest replaced first
+    size_t nextAnswer_ = 0;
 };
 
 }  // namespace sf

@@ -45,6 +45,7 @@ void UITree::Refresh(std::span<Canvas* const> canvases) {
         }
         return;
     }
+    ++builds_;
     parts_.clear();
     entries_.clear();
     rects_.clear();

@@ -44,6 +44,8 @@ class UITree {
 
     // Brings the parts up to date for these canvases (rebuilt if anything moved).
     void Refresh(std::span<Canvas* const> canvases);
+    // How many times the parts were rebuilt: their entries and lists stand while it does.
+    uint64_t builds() const { return builds_; }
     // The canvas's part (nullptr for one not given to the last Refresh).
     const Part* PartOf(const Canvas* c) const;
     std::span<const Entry> EntriesOf(const Part& p) const {
@@ -73,6 +75,7 @@ class UITree {
     uint8_t KindsOf(const Component& c);
 
     uint64_t rootsVersion_ = ~uint64_t{0};  // the world's tree version at the last look
+    uint64_t builds_ = 0;
     std::unordered_map<const ClassInfo*, uint8_t> kinds_;  // looked up only, never walked
     std::vector<Part> parts_;
     std::vector<Entry> entries_;

@@ -1,5 +1,6 @@
 // A subtree's version must move with every change of place at or under its root (so nothing
 // built from the old hierarchy outlives a freed object), and stand still for changes elsewhere.
+// Its state version moves with what changes without moving the tree: switches and scales.
 #include <functional>
 
 #include "platform/core/component.h"
@@ -23,6 +24,7 @@ TEST_F(SubtreeVersionTest, MovesForChangesUnderItsRootOnly) {
         const char* what;
         std::function<void(Scene&)> change;
         bool moves;
+        bool stateMoves = false;
     };
     const Case cases[] = {
         {"a child under a leaf", [](Scene& s) { Object::Create("new", s.leaf); }, true},
@@ -41,9 +43,23 @@ TEST_F(SubtreeVersionTest, MovesForChangesUnderItsRootOnly) {
              Destroy(s.otherChild);
          },
          false},
-        {"activation and names", [](Scene& s) {
-             s.leaf->SetActive(false);
+        {"a leaf is switched off", [](Scene& s) { s.leaf->SetActive(false); }, false, true},
+        {"a component is disabled",
+         [](Scene& s) { s.leaf->GetComponent<TreeTag>()->SetEnabled(false); }, false, true},
+        {"a leaf is rescaled",
+         [](Scene& s) { s.leaf->transform().SetLocalScale({1, 2, 1}); }, false, true},
+        {"no change: the same flag, the same scale, a name",
+         [](Scene& s) {
+             s.leaf->SetActive(true);
+             s.leaf->GetComponent<TreeTag>()->SetEnabled(true);
+             s.leaf->transform().SetLocalScale({1, 1, 1});
              s.child->SetName("renamed");
+         },
+         false},
+        {"elsewhere: a switch, a scale",
+         [](Scene& s) {
+             s.otherChild->SetActive(false);
+             s.other->transform().SetLocalScale({3, 3, 3});
          },
          false},
     };
@@ -58,9 +74,11 @@ TEST_F(SubtreeVersionTest, MovesForChangesUnderItsRootOnly) {
         s.other = Object::Create("other");
         s.otherChild = Object::Create("other child", s.other);
         const uint64_t before = World::SubtreeVersion(*s.root);
+        const uint64_t stateBefore = World::SubtreeStateVersion(*s.root);
         EXPECT_EQ(World::SubtreeVersion(*s.root), before);
         k.change(s);
         EXPECT_EQ(World::SubtreeVersion(*s.root) != before, k.moves);
+        EXPECT_EQ(World::SubtreeStateVersion(*s.root) != stateBefore, k.stateMoves);
     }
 }
 
@@ -77,9 +95,11 @@ TEST_F(SubtreeVersionTest, MovesAgainWhenQueuedObjectsAreFreed) {
     // Whatever takes a freed root's place (maybe its memory) starts from a count of its own.
     Destroy(root);
     const uint64_t last = World::SubtreeVersion(*root);
+    const uint64_t lastState = World::SubtreeStateVersion(*root);
     Step();
     Object* next = Object::Create("next");
     EXPECT_NE(World::SubtreeVersion(*next), last);
+    EXPECT_NE(World::SubtreeStateVersion(*next), lastState);
 }
 
 }  // namespace

@@ -50,9 +50,9 @@ class MouseEventsTest : public test::EngineTest {
         canvas->AddComponent<Canvas>();
         Object* panel = Object::Create("panel", canvas);
         auto* rt = panel->AddComponent<RectTransform>();
-        rt->anchorMin = {0, 0};
-        rt->anchorMax = {0.5f, 1};
-        rt->sizeDelta = {0, 0};
+        rt->SetAnchorMin({0, 0});
+        rt->SetAnchorMax({0.5f, 1});
+        rt->SetSizeDelta({0, 0});
         panel->AddComponent<Image>();
         Step();
     }

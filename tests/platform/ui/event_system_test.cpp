@@ -69,8 +69,8 @@ TEST_F(EventSystemTest, BlockingPanelsAndGroupsDecideWhetherTheClickGetsThrough)
         int clicks = 0;
         MakeButton(root, "Button", {100, 100, 200, 200}, &clicks);
         Object* window = Widget(root, "Window", {0, 0, 800, 600});
-        window->AddComponent<CanvasGroup>()->blocksRaycasts = k.groupBlocks;
-        Panel(window, "Backdrop", {0, 0, 800, 600})->raycastTarget = k.imageTakesPointer;
+        window->AddComponent<CanvasGroup>()->SetBlocksRaycasts(k.groupBlocks);
+        Panel(window, "Backdrop", {0, 0, 800, 600})->SetRaycastTarget(k.imageTakesPointer);
         window->SetActive(k.panelActive);
         Click(kInside);
         EXPECT_EQ(clicks, k.expectedClicks) << k.what;
@@ -115,7 +115,7 @@ TEST_F(EventSystemTest, AGroupThatIsNotInteractableLocksEveryButtonBelowIt) {
     EXPECT_EQ(a + b, 0);
 
     // A group that ignores the ones above frees its own branch only.
-    nested->AddComponent<CanvasGroup>()->ignoreParentGroups = true;
+    nested->AddComponent<CanvasGroup>()->SetIgnoreParentGroups(true);
     Click({50.0f, 50.0f});
     Click({150.0f, 50.0f});
     EXPECT_EQ(a, 0);
@@ -175,11 +175,11 @@ TEST_F(EventSystemTest, PointerOverTheInterface) {
         EXPECT_EQ(EventSystem::IsPointerOverGameObject(), k.expected) << k.what;
     }
     Move(kInside, false);
-    panel->gameObject().AddComponent<CanvasGroup>()->blocksRaycasts = false;
+    panel->gameObject().AddComponent<CanvasGroup>()->SetBlocksRaycasts(false);
     EXPECT_TRUE(EventSystem::IsPointerOverGameObject()) << "as it was when the pointer came in";
     Move(kInside, false);
     EXPECT_FALSE(EventSystem::IsPointerOverGameObject()) << "a group that lets it through";
-    panel->gameObject().GetComponent<CanvasGroup>()->blocksRaycasts = true;
+    panel->gameObject().GetComponent<CanvasGroup>()->SetBlocksRaycasts(true);
     canvas->gameObject().SetActive(false);
     Move(kInside, false);
     EXPECT_FALSE(EventSystem::IsPointerOverGameObject()) << "inactive canvas";

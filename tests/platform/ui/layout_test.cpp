@@ -85,11 +85,11 @@ TEST_F(LayoutTest, AnchorsPivotSizeAndOffsetPlaceTheRectangle) {
     for (const Case& k : cases) {
         Object* o = Object::Create(k.what, &canvas->gameObject());
         auto* rt = o->AddComponent<RectTransform>();
-        rt->anchorMin = k.anchorMin;
-        rt->anchorMax = k.anchorMax;
-        rt->pivot = k.pivot;
-        rt->sizeDelta = k.size;
-        rt->anchoredPosition = k.position;
+        rt->SetAnchorMin(k.anchorMin);
+        rt->SetAnchorMax(k.anchorMax);
+        rt->SetPivot(k.pivot);
+        rt->SetSizeDelta(k.size);
+        rt->SetAnchoredPosition(k.position);
         const Rect r = rt->screenRect();
         EXPECT_EQ(r, k.expected) << k.what << ": got " << r.x << "," << r.y << " " << r.width << "x"
                                  << r.height;
@@ -103,9 +103,9 @@ TEST_F(LayoutTest, ChildrenFollowTheirParentsAndTransformScales) {
     Object* window = Widget(&canvas->gameObject(), "Window", {100, 100, 400, 300});
     Object* inner = Object::Create("Inner", window);
     auto* rt = inner->AddComponent<RectTransform>();
-    rt->anchorMin = {0, 0};
-    rt->anchorMax = {1, 1};
-    rt->sizeDelta = {-20, -20};
+    rt->SetAnchorMin({0, 0});
+    rt->SetAnchorMax({1, 1});
+    rt->SetSizeDelta({-20, -20});
     Object* plain = Object::Create("No rect of its own", inner);
 
     EXPECT_EQ(ScreenRectOf(*window), (Rect{200, 200, 800, 600}));

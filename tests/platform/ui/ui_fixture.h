@@ -49,9 +49,11 @@ class UITest : public EngineTest {
     static Object* Widget(Object* parent, const std::string& name, Rect r) {
         Object* o = Object::Create(name, parent);
         auto* rt = o->AddComponent<RectTransform>();
-        rt->anchorMin = rt->anchorMax = rt->pivot = {0.0f, 0.0f};
-        rt->anchoredPosition = {r.x, r.y};
-        rt->sizeDelta = {r.width, r.height};
+        rt->SetAnchorMin({0.0f, 0.0f});
+        rt->SetAnchorMax({0.0f, 0.0f});
+        rt->SetPivot({0.0f, 0.0f});
+        rt->SetAnchoredPosition({r.x, r.y});
+        rt->SetSizeDelta({r.width, r.height});
         return o;
     }
     static Image* Panel(Object* parent, const std::string& name, Rect r) {

@@ -108,9 +108,30 @@ void PlainWalk(Object& o, const Canvas& canvas, std::vector<PlainNode>& out) {
         if (c->activeInHierarchy() && !c->isDestroyed()) PlainWalk(*c, canvas, out);
 }
 
-void ExpectWalkIsPlain() {
+bool PlainTakes(const PlainNode& n, glm::vec2 p) {
+    const Rect& r = n.node.rect;
+    const bool target = std::any_of(n.graphics.begin(), n.graphics.end(), [](Graphic* g) {
+        return g->raycastTarget() && g->enabled();
+    });
+    return n.node.blocksRaycasts && target && r.width > 0 && r.height > 0 && r.Contains(p);
+}
+
+// The last plain node that takes the pointer at p.
+Object* PlainTopAt(const std::vector<PlainNode>& plain, glm::vec2 p) {
+    Object* top = nullptr;
+    for (const PlainNode& n : plain)
+        if (PlainTakes(n, p)) top = n.node.object;
+    return top;
+}
+
+std::vector<PlainNode> PlainWalkOfAll() {
     std::vector<PlainNode> plain;
     for (Canvas* c : UISystem::Get().RootCanvases()) PlainWalk(c->gameObject(), *c, plain);
+    return plain;
+}
+
+void ExpectWalkIsPlain() {
+    const std::vector<PlainNode> plain = PlainWalkOfAll();
     size_t i = 0;
     UISystem::Get().Walk([&](const UINode& n) {
         ASSERT_LT(i, plain.size());
@@ -133,15 +154,7 @@ void ExpectWalkIsPlain() {
     // (edges included), and a walk from each node sees a target under it where one is.
     for (float x = 0.0f; x <= 800.0f; x += 10.0f)
         for (float y = 0.0f; y <= 600.0f; y += 10.0f) {
-            Object* top = nullptr;
-            for (const PlainNode& n : plain) {
-                const Rect& r = n.node.rect;
-                const bool target = std::any_of(n.graphics.begin(), n.graphics.end(),
-                                                [](Graphic* g) { return g->raycastTarget && g->enabled(); });
-                if (n.node.blocksRaycasts && target && r.width > 0 && r.height > 0 &&
-                    r.Contains({x, y}))
-                    top = n.node.object;
-            }
+            Object* top = PlainTopAt(plain, {x, y});
             ASSERT_EQ(EventSystem::Raycast({x, y}).object, top) << x << ", " << y;
             if (top) {
                 EXPECT_TRUE(EventSystem::MayHitWithin(*top, {x, y}));
@@ -186,18 +199,100 @@ TEST_F(UIWalkTest, TheWalkFollowsEveryChangeOfTheHierarchy) {
         {"the frame frees what went", [&] { Step(); }},
         {"a canvas comes above a canvas", [&] { holder->AddComponent<Canvas>(); }},
         {"a canvas is switched off", [&] { inner->SetEnabled(false); }},
-        {"a panel stops taking the pointer", [&] { panel->raycastTarget = false; }},
-        {"a group lets the pointer through", [&] { through->blocksRaycasts = false; }},
-        {"a group below it ignores it", [&] { solid->ignoreParentGroups = true; }},
+        {"a panel stops taking the pointer", [&] { panel->SetRaycastTarget(false); }},
+        {"a group lets the pointer through", [&] { through->SetBlocksRaycasts(false); }},
+        {"a group below it ignores it", [&] { solid->SetIgnoreParentGroups(true); }},
         {"an image is switched off", [&] { cover->SetEnabled(false); }},
         {"a branch is scaled", [&] { scaled->transform().SetLocalScale({2.0f, 0.5f, 1.0f}); }},
-        {"a branch moves", [&] { scaled->GetComponent<RectTransform>()->anchoredPosition.x = 300; }},
+        {"a branch moves", [&] { scaled->GetComponent<RectTransform>()->SetAnchoredPosition({300, 100}); }},
         {"the screen turns", [&] { std::swap(Screen::width, Screen::height); }},
     };
     for (const Change& c : changes) {
         SCOPED_TRACE(c.what);
         c.apply();
         ExpectWalkIsPlain();
+    }
+}
+
+// The casts remember their answers while nothing they read has changed: after each change,
+// undone again, the answers at a resting point must follow.
+TEST_F(UIWalkTest, ACastAnswersAfreshAfterAnyChangeItReads) {
+    Canvas* canvas = MakeCanvas();
+    Object* root = &canvas->gameObject();
+    Image* back = Panel(root, "Back", {100, 100, 200, 200});
+    Button* button = MakeButton(&back->gameObject(), "Button", {20, 20, 40, 40}, nullptr);
+    Object* front = &button->gameObject();
+    Image* image = front->GetComponent<Image>();
+    RectTransform* rect = front->GetComponent<RectTransform>();
+    CanvasGroup* group = front->AddComponent<CanvasGroup>();
+    Canvas* other = MakeCanvas("Other", -1);
+    Panel(&other->gameObject(), "Over", {110, 110, 50, 50});
+    CanvasGroup* backGroup = nullptr;
+    const glm::vec2 p{130, 130};
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply, undo;
+    };
+    const Change changes[] = {
+        {"the rectangle moves", [&] { rect->SetAnchoredPosition({100, 20}); },
+         [&] { rect->SetAnchoredPosition({20, 20}); }},
+        {"the rectangle shrinks to nothing", [&] { rect->SetSizeDelta({0, 40}); },
+         [&] { rect->SetSizeDelta({40, 40}); }},
+        {"the anchors move", [&] { rect->SetAnchorMin({0.5f, 0}); rect->SetAnchorMax({0.5f, 0}); },
+         [&] { rect->SetAnchorMin({0, 0}); rect->SetAnchorMax({0, 0}); }},
+        {"the pivot moves", [&] { rect->SetPivot({1, 1}); }, [&] { rect->SetPivot({0, 0}); }},
+        {"the object is scaled", [&] { front->transform().SetLocalScale({0.1f, 1, 1}); },
+         [&] { front->transform().SetLocalScale({1, 1, 1}); }},
+        {"the image stops taking the pointer", [&] { image->SetRaycastTarget(false); },
+         [&] { image->SetRaycastTarget(true); }},
+        {"the image is switched off", [&] { image->SetEnabled(false); },
+         [&] { image->SetEnabled(true); }},
+        {"the object is hidden", [&] { front->SetActive(false); }, [&] { front->SetActive(true); }},
+        {"its group lets the pointer through", [&] { group->SetBlocksRaycasts(false); },
+         [&] { group->SetBlocksRaycasts(true); }},
+        {"a group below a letting-through one ignores it",
+         [&] {
+             backGroup = back->gameObject().AddComponent<CanvasGroup>();
+             backGroup->SetBlocksRaycasts(false);
+             group->SetIgnoreParentGroups(true);
+         },
+         [&] {
+             group->SetIgnoreParentGroups(false);
+             Destroy(backGroup);
+         }},
+        {"the button is switched off", [&] { button->SetEnabled(false); },
+         [&] { button->SetEnabled(true); }},
+        {"a panel comes over it", [&] { Panel(root, "Late", {110, 110, 50, 50}); },
+         [&] { Destroy(&root->transform().Find("Late")->gameObject()); }},
+        {"the other canvas comes on top", [&] { other->sortingOrder = 1; },
+         [&] { other->sortingOrder = -1; }},
+        {"the other canvas is switched off", [&] { other->SetEnabled(false); },
+         [&] { other->SetEnabled(true); }},
+        {"the screen grows", [&] { Screen::width = 1600; }, [&] { Screen::width = 800; }},
+        {"the canvas is laid out for another screen",
+         [&] { canvas->referenceResolution = {400, 300}; },
+         [&] { canvas->referenceResolution = {800, 600}; }},
+    };
+    const auto expectPlain = [&] {
+        const std::vector<PlainNode> plain = PlainWalkOfAll();
+        Object* top = PlainTopAt(plain, p);
+        const UIHit hit = EventSystem::Raycast(p);
+        EXPECT_EQ(hit.object, top);
+        EXPECT_EQ(hit.handler, top == front && button->isActiveAndEnabled() ? button : nullptr);
+        const bool within = std::any_of(plain.begin(), plain.end(), [&](const PlainNode& n) {
+            return n.node.object == front && PlainTakes(n, p);
+        });
+        EXPECT_EQ(EventSystem::MayHitWithin(*front, p), within);
+    };
+    expectPlain();
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        expectPlain();  // remembered
+        c.apply();
+        expectPlain();
+        c.undo();
+        expectPlain();
     }
 }
 
@@ -212,7 +307,7 @@ TEST_F(UIWalkTest, OnlyATargetWithinTheObjectUnderThePointMayBeHitThere) {
     // Covered: it may be hit as far as its own part goes; the raycast decides.
     EXPECT_TRUE(EventSystem::MayHitWithin(*holder, {120, 120}));
     EXPECT_EQ(EventSystem::Raycast({120, 120}).object, &cover->gameObject());
-    holder->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+    holder->AddComponent<CanvasGroup>()->SetBlocksRaycasts(false);
     EXPECT_FALSE(EventSystem::MayHitWithin(*holder, {180, 180}));
 }
 

@@ -56,7 +56,7 @@ TEST_F(WidgetsTest, SliderReportsChangesOnlyAndMovesItsFill) {
     Object* o = Widget(root, "Volume", {100, 0, 200, 20});
     Object* fillArea = Widget(o, "Fill Area", {0, 0, 200, 20});
     auto* fill = Object::Create("Fill", fillArea)->AddComponent<RectTransform>();
-    fill->sizeDelta = {0, 0};
+    fill->SetSizeDelta({0, 0});
     o->AddComponent<Image>();
     auto* s = o->AddComponent<Slider>();
     s->fillRect = fill;
@@ -67,7 +67,7 @@ TEST_F(WidgetsTest, SliderReportsChangesOnlyAndMovesItsFill) {
     s->SetValue(0.5f);
     s->SetValueWithoutNotify(0.75f);
     EXPECT_EQ(seen, (std::vector<float>{0.5f}));
-    EXPECT_EQ(fill->anchorMax, (glm::vec2{0.75f, 1.0f}));
+    EXPECT_EQ(fill->anchorMax(), (glm::vec2{0.75f, 1.0f}));
     EXPECT_EQ(fill->screenRect(), (Rect{100, 0, 150, 20}));
 
     Press({150.0f, 10.0f});       // a quarter of the way along
@@ -77,7 +77,7 @@ TEST_F(WidgetsTest, SliderReportsChangesOnlyAndMovesItsFill) {
 
     s->direction = SliderDirection::RightToLeft;
     s->SetValue(0.25f);
-    EXPECT_EQ(fill->anchorMin, (glm::vec2{0.75f, 0.0f}));
+    EXPECT_EQ(fill->anchorMin(), (glm::vec2{0.75f, 0.0f}));
 }
 
 TEST_F(WidgetsTest, ASliderFromATemplateSettlesItsValueIntoRange) {
@@ -200,7 +200,7 @@ TEST_F(DropdownTest, AClickBesideTheOpenListOnlyClosesIt) {
 }
 
 TEST_F(DropdownTest, TheListOpensUpwardsWhenThereIsNoRoomBelow) {
-    d->gameObject().GetComponent<RectTransform>()->anchoredPosition = {100, 30};
+    d->gameObject().GetComponent<RectTransform>()->SetAnchoredPosition({100, 30});
     EXPECT_EQ(d->OptionRect(0), (Rect{100, 120, 200, 30}));
     EXPECT_EQ(d->OptionRect(2), (Rect{100, 60, 200, 30}));
 }
