@@ -11,16 +11,21 @@ bool Selectable::IsInteractable() const {
            GroupState::At(gameObject()).interactable;
 }
 
-SelectionState Selectable::currentState() const {
-    return StateGiven(GroupState::At(gameObject()).interactable);
+Selectable::PointerHolds Selectable::PointerHolds::Now() {
+    return {EventSystem::hoveredWidget(), EventSystem::pressedWidget(),
+            EventSystem::currentSelectedGameObject()};
 }
 
-SelectionState Selectable::StateGiven(bool groupsAllow) const {
+SelectionState Selectable::currentState() const {
+    return StateGiven(GroupState::At(gameObject()).interactable, PointerHolds::Now());
+}
+
+SelectionState Selectable::StateGiven(bool groupsAllow, const PointerHolds& holds) const {
     if (!groupsAllow || !interactable || !isActiveAndEnabled() || isDestroyed())
         return SelectionState::Disabled;
-    const bool over = EventSystem::hoveredWidget() == this;
-    if (EventSystem::pressedWidget() == this && over) return SelectionState::Pressed;
-    if (EventSystem::currentSelectedGameObject() == &gameObject()) return SelectionState::Selected;
+    const bool over = holds.hovered == this;
+    if (holds.pressed == this && over) return SelectionState::Pressed;
+    if (holds.selected == &gameObject()) return SelectionState::Selected;
     if (over) return SelectionState::Highlighted;
     return SelectionState::Normal;
 }
@@ -77,8 +82,10 @@ void Selectable::Show(SelectionState state) {
 }
 
 void Selectable::RefreshAll() {
-    UISystem::Get().WalkWidgets([](Selectable& s, bool groupsAllow) {
-        s.Show(s.StateGiven(groupsAllow));
+    // Showing a state changes only images, never what the event system holds.
+    const PointerHolds holds = PointerHolds::Now();
+    UISystem::Get().WalkWidgets([&holds](Selectable& s, bool groupsAllow) {
+        s.Show(s.StateGiven(groupsAllow, holds));
     });
 }
 

@@ -80,8 +80,16 @@ class Selectable : public Component {
     virtual void OnClick() {}
 
   protected:
+    // What the event system holds at one moment: the widgets under and pressed by the pointer,
+    // and the selected object.
+    struct PointerHolds {
+        const Selectable* hovered;
+        const Selectable* pressed;
+        const Object* selected;
+        static PointerHolds Now();
+    };
     // The state, given whether the canvas groups above allow interaction.
-    SelectionState StateGiven(bool groupsAllow) const;
+    SelectionState StateGiven(bool groupsAllow, const PointerHolds& holds) const;
     void Show(SelectionState state);
 
     template <class R>

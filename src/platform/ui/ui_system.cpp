@@ -130,7 +130,7 @@ void UISystem::WalkWidgets(const std::function<void(Selectable&, bool)>& visit) 
         if (s.allowed.size() < entries.size()) s.allowed.resize(entries.size());
         for (int32_t i = 0, stop = static_cast<int32_t>(entries.size()); i < stop;) {
             const UITree::Entry& e = entries[i];
-            if (i > 0 && !Walked(*e.object)) {
+            if (!e.widgetsBelow || (i > 0 && !Walked(*e.object))) {
                 i = e.end;
                 continue;
             }

@@ -89,9 +89,16 @@ int32_t UITree::Add(Object& o, int32_t parent, uint32_t partBegin) {
     e.groups = Collect(o, kinds, kGroup, groups_);
     e.graphics = Collect(o, kinds, kGraphic, graphics_);
     e.selectables = Collect(o, kinds, kSelectable, selectables_);
+    e.widgetsBelow = e.selectables.count > 0;
     entries_.push_back(e);
-    for (Object* child : o.children()) Add(*child, index, partBegin);
-    entries_[partBegin + index].end = static_cast<int32_t>(entries_.size() - partBegin);
+    bool widgetsBelow = e.widgetsBelow;
+    for (Object* child : o.children()) {
+        const int32_t c = Add(*child, index, partBegin);
+        widgetsBelow = widgetsBelow || entries_[partBegin + c].widgetsBelow;
+    }
+    Entry& self = entries_[partBegin + index];
+    self.end = static_cast<int32_t>(entries_.size() - partBegin);
+    self.widgetsBelow = widgetsBelow;
     return index;
 }
 

@@ -34,6 +34,7 @@ class UITree {
         // The object's components of each kind, in component order (some may have been
         // queued for destruction since): places in the lists below.
         Range rects, groups, graphics, selectables;
+        bool widgetsBelow = false;  // a Selectable at or under this object
     };
     struct Part {
         Canvas* canvas = nullptr;
