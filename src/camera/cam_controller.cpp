@@ -36,10 +36,13 @@ void CamController::Update() {
 void CamController::DesktopControl() {
     const float step = Time::deltaTime * movespeed;
     glm::vec3 move{0.0f};
-    if (Input::GetKey("a") || Input::GetKey("left")) move.x -= step;
-    if (Input::GetKey("d") || Input::GetKey("right")) move.x += step;
-    if (Input::GetKey("w") || Input::GetKey("up")) move.y += step;
-    if (Input::GetKey("s") || Input::GetKey("down")) move.y -= step;
+    // With nothing held no key is (asking for one by name is a lookup).
+    if (Input::anyKey()) {
+        if (Input::GetKey("a") || Input::GetKey("left")) move.x -= step;
+        if (Input::GetKey("d") || Input::GetKey("right")) move.x += step;
+        if (Input::GetKey("w") || Input::GetKey("up")) move.y += step;
+        if (Input::GetKey("s") || Input::GetKey("down")) move.y -= step;
+    }
     // The battle's framing turns the camera too; a look starts from where it points now.
     if (Input::GetMouseButtonDown(2) && !multiplayer) SyncAngles();
     if (Input::GetMouseButton(2))

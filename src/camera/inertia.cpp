@@ -1,6 +1,7 @@
 #include "camera/inertia.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "platform/core/application.h"
@@ -22,18 +23,14 @@ bool Inertia::InSwipeZone(const glm::vec3& p) {
 }
 
 namespace {
-// A marker missing from the scene leaves that end open rather than crashing.
-float MarkerX(const Ref<Object>& marker, float missing) {
-    return marker ? marker->transform().position().x : missing;
-}
 constexpr float kOpen = std::numeric_limits<float>::infinity();
 }  // namespace
 
 bool Inertia::CameraNearEnemyCastle() const {
-    return CameraX() > MarkerX(_maxXPos, kOpen) - 7.0f;
+    return CameraX() > MarkerX(_maxXPos, maxMarker_, kOpen) - 7.0f;
 }
 bool Inertia::CameraNearPlayerCastle() const {
-    return CameraX() < MarkerX(_minXPos, -kOpen) + 10.0f;
+    return CameraX() < MarkerX(_minXPos, minMarker_, -kOpen) + 10.0f;
 }
 
 void Inertia::Start() {
@@ -49,7 +46,16 @@ void Inertia::Update() {
 }
 
 void Inertia::MoveRef(float dx) {
-    if (Object* rig = refObject.get()) rig->transform().Translate({dx, 0.0f, 0.0f}, Space::Self);
+    Object* rig = refObject.get();
+    if (!rig) return;
+    Transform& t = rig->transform();
+    if (rigBefore_.Keep(t) && std::memcmp(&dx, &lastStep_, sizeof dx) == 0) {
+        t.SetLocalPosition(rigAfter_);  // counts as a move, as the translation does
+        return;
+    }
+    t.Translate({dx, 0.0f, 0.0f}, Space::Self);
+    lastStep_ = dx;
+    rigAfter_ = t.localPosition();
 }
 
 namespace {
@@ -66,8 +72,8 @@ bool PointerWentDown() {
 
 void Inertia::TouchMode() {
     const bool inZone = InSwipeZone(PointerPosition());
-    const float minX = MarkerX(_minXPos, -kOpen);
-    const float maxX = MarkerX(_maxXPos, kOpen);
+    const float minX = MarkerX(_minXPos, minMarker_, -kOpen);
+    const float maxX = MarkerX(_maxXPos, maxMarker_, kOpen);
     const float t = Time::deltaTime;
 
     // The camera's place is read once (it sits deep in the rig) and again only after a snap.
@@ -124,8 +130,8 @@ void Inertia::MouseMode() {
         }
         speed = Blend(speed, glm::vec3(0.0f), Time::deltaTime * lerpSpeed);
     }
-    if (CameraX() < MarkerX(_minXPos, -kOpen) && speed.x > 0.0f) speed.x = 0.0f;
-    if (CameraX() > MarkerX(_maxXPos, kOpen) && speed.x < 0.0f) speed.x = 0.0f;
+    if (CameraX() < MarkerX(_minXPos, minMarker_, -kOpen) && speed.x > 0.0f) speed.x = 0.0f;
+    if (CameraX() > MarkerX(_maxXPos, maxMarker_, kOpen) && speed.x < 0.0f) speed.x = 0.0f;
     MoveRef(-speed.x);
 }
 

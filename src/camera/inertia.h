@@ -3,6 +3,7 @@
 // editor), glides on after release with a fading speed, and stays between two markers.
 #include <glm/glm.hpp>
 
+#include "camera/chain_state.h"
 #include "platform/core/component.h"
 #include "platform/input/input.h"
 
@@ -45,8 +46,22 @@ class Inertia : public Component {
   private:
     void TouchMode();
     void MouseMode();
-    float CameraX() const { return transform().position().x; }
+    float CameraX() const { return camera_.Of(transform()).x; }
+    // A marker missing from the scene leaves that end open rather than crashing.
+    float MarkerX(const Ref<Object>& marker, KeptPosition& kept, float missing) const {
+        return marker ? kept.Of(marker->transform()).x : missing;
+    }
     void MoveRef(float dx);
+
+    // The camera's and the markers' places, read every frame, worked out again only when
+    // they or a parent moved.
+    mutable KeptPosition camera_, minMarker_, maxMarker_;
+    // The rig's last move: its chain before it, the step, and where the move put it. A move
+    // depends on nothing else, so the same again (a still swipe moves by zero every frame)
+    // puts it in the same place.
+    ChainState rigBefore_;
+    float lastStep_ = 0.0f;
+    glm::vec3 rigAfter_{0.0f};
 };
 
 }  // namespace sf

@@ -1,5 +1,7 @@
 #include "camera/inertia.h"
 
+#include <cstring>
+
 #include "platform/core/application.h"
 #include "platform/input/scripted_input.h"
 #include "support/game_fixture.h"
@@ -111,6 +113,39 @@ TEST_F(InertiaTest, EditorDragsWithTheMouse) {
     in.Drag(0, {400, 300}, {600, 300}, 10);
     RunQueued();
     EXPECT_LT(CamX(), -1.0f);
+}
+
+// Under a turned, scaled parent a still swipe moves the rig by zero every frame, and that move
+// rounds; the rig must end bit for bit where plain moves by the same steps put a twin.
+TEST_F(InertiaTest, UnderATurnedScaledParentTheRigMovesAsPlainStepsMoveIt) {
+    Object* parent = Object::Create("parent");
+    parent->transform().SetPosition({3.3f, -1.7f, 2.9f});
+    parent->transform().SetEulerAngles({7, 31, -4});
+    parent->transform().SetLocalScale({1.3f, 0.7f, 1.1f});
+    rig->SetParent(parent, false);
+    Object* twin = Object::Create("twin", parent);
+    const auto frames = [&](int n) {
+        for (int i = 0; i < n || in.queuedFrames() > 0; ++i) {
+            Step();
+            twin->transform().Translate({inertia->speed.x * -0.1f, 0, 0}, Space::Self);
+        }
+    };
+    const auto expectTwin = [&] {
+        const glm::vec3 a = rig->transform().localPosition(), b = twin->transform().localPosition();
+        EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << a.x << " / " << b.x;
+    };
+    frames(5);  // still
+    expectTwin();
+    in.Swipe(0, {400, 300}, {500, 300}, 5);
+    frames(20);  // the swipe, then the glide
+    expectTwin();
+    parent->transform().Translate({1.5f, 0, 0});
+    frames(5);
+    expectTwin();
+    // The markers are read afresh once they move.
+    EXPECT_FALSE(inertia->CameraNearEnemyCastle());
+    inertia->_maxXPos->transform().SetPosition({CamX() + 5.0f, 0, 0});
+    EXPECT_TRUE(inertia->CameraNearEnemyCastle());
 }
 
 }  // namespace

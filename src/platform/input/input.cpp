@@ -21,6 +21,7 @@ struct FingerState {
 struct State {
     InputSource* source = nullptr;
     std::vector<uint8_t> keyHeld, keyDown, keyUp;
+    int keysHeld = 0;  // how many keyHeld are set
     std::array<bool, Input::kMouseButtons> buttonHeld{}, buttonDown{}, buttonUp{};
     glm::vec2 mouse{0.0f}, mouseDelta{0.0f}, scroll{0.0f};
     bool mouseKnown = false;  // the first position reported is not a motion
@@ -33,6 +34,7 @@ struct State {
 void ClearState(State& s) {
     const size_t keys = static_cast<size_t>(KeyCount());
     s.keyHeld.assign(keys, 0);
+    s.keysHeld = 0;
     s.keyDown.assign(keys, 0);
     s.keyUp.assign(keys, 0);
     s.buttonHeld = s.buttonDown = s.buttonUp = {};
@@ -158,6 +160,7 @@ void Apply(const InputEvent& e) {
             const bool down = e.type == T::KeyDown;
             if (s.keyHeld[i] == down) return;  // repeats and stray releases change nothing
             s.keyHeld[i] = down;
+            s.keysHeld += down ? 1 : -1;
             (down ? s.keyDown : s.keyUp)[i] = 1;
             return;
         }
@@ -243,8 +246,7 @@ bool Input::GetKeyUp(std::string_view name) {
 
 bool Input::anyKey() {
     const auto& s = S();
-    for (uint8_t k : s.keyHeld)
-        if (k) return true;
+    if (s.keysHeld > 0) return true;
     for (bool b : s.buttonHeld)
         if (b) return true;
     return false;

@@ -66,8 +66,12 @@ TEST_F(InputTest, KeysAndButtonsAreDownHeldAndUpOnTheRightFrames) {
 TEST_F(InputTest, RepeatsStrayReleasesAndQuickTapsAreSeenOnce) {
     in.PressKey("a").PressKey("a").Next().PressKey("a").ReleaseKey("b");
     in.Next().PressButton(1).ReleaseButton(1);  // down and up within one frame
-    auto seen = Watch<std::string>(3, [] { return Key("a") + " " + Key("b") + " " + Button(1); });
-    EXPECT_EQ(seen, (std::vector<std::string>{"DH- --- ---", "-H- --- ---", "-H- --- D-U"}));
+    in.Next().ReleaseKey("a");
+    auto seen = Watch<std::string>(4, [] {
+        return Key("a") + " " + Key("b") + " " + Button(1) + (Input::anyKey() ? " any" : "");
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"DH- --- --- any", "-H- --- --- any",
+                                              "-H- --- D-U any", "--U --- ---"}));
 }
 
 TEST_F(InputTest, UnknownNamesReadAsNothingWithOneErrorEach) {
