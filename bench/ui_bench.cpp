@@ -1,5 +1,6 @@
-// Costs of the interface's per-frame work on a busy screen: the pointer's raycast (the layout
-// is computed afresh each time; the event system does one per frame) and the draw list.
+// Costs of the interface's per-frame work on a busy screen: the pointer's raycast (the event
+// system does one per frame), laid out afresh at a moving point and remembered at a resting
+// one over a still interface, and the draw list.
 #include <benchmark/benchmark.h>
 
 #include "platform/core/application.h"
@@ -40,11 +41,23 @@ void BuildGrid(int n) {
 
 void BM_UIRaycast(benchmark::State& state) {
     BuildGrid(static_cast<int>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(EventSystem::Raycast({700.0f, 300.0f}));
+    float x = 0.0f;
+    for (auto _ : state) {
+        x = x < 700.0f ? x + 1.0f : 600.0f;  // more points than the casts remember
+        benchmark::DoNotOptimize(EventSystem::Raycast({x, 300.0f}));
+    }
     state.SetItemsProcessed(state.iterations() * state.range(0));
     World::Reset();
 }
 BENCHMARK(BM_UIRaycast)->Arg(50)->Arg(400);
+
+void BM_UIRaycastResting(benchmark::State& state) {
+    BuildGrid(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(EventSystem::Raycast({700.0f, 300.0f}));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    World::Reset();
+}
+BENCHMARK(BM_UIRaycastResting)->Arg(50)->Arg(400);
 
 void BM_UIDrawList(benchmark::State& state) {
     BuildGrid(static_cast<int>(state.range(0)));
