@@ -85,9 +85,9 @@ glm::quat Transform::rotation() const {
 
 void Transform::SetRotation(const glm::quat& q) {
     if (const Transform* p = parent())
-        localRotation_ = glm::normalize(glm::inverse(p->rotation()) * q);
+        PutRotation(glm::normalize(glm::inverse(p->rotation()) * q));
     else
-        localRotation_ = glm::normalize(q);
+        PutRotation(glm::normalize(q));
 }
 
 glm::vec3 Transform::lossyScale() const {
@@ -112,6 +112,7 @@ void Transform::LookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp) {
 void Transform::SetLocalScale(const glm::vec3& s) {
     if (std::memcmp(&s, &localScale_, sizeof s) == 0) return;
     localScale_ = s;
+    turned_ = true;
     World::Touched(gameObject());
 }
 
@@ -125,7 +126,7 @@ void Transform::Translate(const glm::vec3& delta, Space space) {
 void Transform::Rotate(const glm::vec3& eulerDegrees, Space space) {
     const glm::quat r = QuatFromEuler(eulerDegrees);
     if (space == Space::Self)
-        localRotation_ = glm::normalize(localRotation_ * r);
+        PutRotation(glm::normalize(localRotation_ * r));
     else
         SetRotation(r * rotation());
 }
@@ -153,6 +154,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (np) np->children_.push_back(&gameObject());
     World::TreeChanged(&gameObject());
     Moved();
+    turned_ = true;
     if (worldPositionStays) {
         SetPosition(pos);
         SetRotation(rot);

@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -34,11 +35,11 @@ class Transform {
         Moved();
     }
     glm::quat localRotation() const { return localRotation_; }
-    void SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
+    void SetLocalRotation(const glm::quat& q) { PutRotation(glm::normalize(q)); }
     glm::vec3 localScale() const { return localScale_; }
     void SetLocalScale(const glm::vec3& s);  // a change counts in World::Touched
     glm::vec3 localEulerAngles() const { return EulerFromQuat(localRotation_); }
-    void SetLocalEulerAngles(const glm::vec3& e) { localRotation_ = QuatFromEuler(e); }
+    void SetLocalEulerAngles(const glm::vec3& e) { PutRotation(QuatFromEuler(e)); }
 
     glm::vec3 position() const;
     void SetPosition(const glm::vec3& p);
@@ -82,9 +83,19 @@ class Transform {
     void Watch() { watched_ = true; }
     static uint64_t watchedMoves() { return watchedMoves_; }
 
+    // Set by every change of rotation, scale (to other bits) or parent, and cleared only by its
+    // one reader: the trigger step keeps what a still collider's rotation and scale make of its
+    // box (the position it reads afresh) for as long as its object has not turned.
+    bool turned() const { return turned_; }
+    void ClearTurned() { turned_ = false; }
+
   private:
     void Moved() {
         if (watched_) ++watchedMoves_;
+    }
+    void PutRotation(const glm::quat& q) {
+        turned_ |= std::memcmp(&q, &localRotation_, sizeof q) != 0;
+        localRotation_ = q;
     }
     static inline uint64_t watchedMoves_ = 0;
 
@@ -94,6 +105,7 @@ class Transform {
     glm::quat localRotation_{1, 0, 0, 0};
     glm::vec3 localScale_{1.0f};
     bool watched_ = false;
+    bool turned_ = true;
 };
 
 }  // namespace sf

@@ -29,7 +29,7 @@ void WarnNegative(const Collider& c, const char* field) {
 
 }  // namespace
 
-Collider::Collider() : sequence_(nextSequence++) {}
+Collider::Collider(ShapeType type) : type_(type), sequence_(nextSequence++) {}
 
 Collider::~Collider() {
     PhysicsSystem::Get().Remove(*this);
@@ -55,7 +55,7 @@ Collider::Frame Collider::WorldFrame() const {
     const Object* o = &gameObject();
     const Transform& own = o->transform();
     Frame f{own.localPosition(), own.localRotation(), own.localScale()};
-    if (center != glm::vec3(0.0f)) f.center += f.rotation * (f.scale * center);
+    if (center != glm::vec3(0.0f)) f.center += TurnedCenter(f.rotation, f.scale);
     for (o = o->parent(); o; o = o->parent()) {
         const Transform& t = o->transform();
         const glm::vec3 ls = t.localScale();
@@ -70,6 +70,12 @@ Collider::Frame Collider::WorldFrame() const {
 WorldShape Collider::worldShape() const {
     return ShapeFor(WorldFrame());
 }
+
+Aabb Collider::bounds() const {
+    const Frame f = WorldFrame();
+    return Around(type_, ReachFor(f.rotation, f.scale), f.center);
+}
+
 
 bool Collider::CastRay(const Ray& ray, float maxDistance, ShapeHit& hit) const {
     const Frame f = WorldFrame();
@@ -100,9 +106,8 @@ WorldShape SphereCollider::ShapeFor(const Frame& f) const {
     return WorldShape::Sphere(f.center, BoundingRadius(f.scale));
 }
 
-Aabb SphereCollider::BoundsFor(const Frame& f) const {
-    const float r = BoundingRadius(f.scale);
-    return {f.center - glm::vec3(r), f.center + glm::vec3(r)};
+Collider::Reach SphereCollider::ReachFor(const glm::quat&, const glm::vec3& scale) const {
+    return {glm::vec3(0.0f), BoundingRadius(scale)};
 }
 
 void SphereCollider::Validate() {
@@ -117,12 +122,12 @@ WorldShape BoxCollider::ShapeFor(const Frame& f) const {
     return WorldShape::Box(f.center, glm::mat3_cast(f.rotation), glm::abs(size * f.scale) * 0.5f);
 }
 
-Aabb BoxCollider::BoundsFor(const Frame& f) const {
-    const glm::mat3 axes = glm::mat3_cast(f.rotation);
-    const glm::vec3 half = glm::abs(size * f.scale) * 0.5f;
+Collider::Reach BoxCollider::ReachFor(const glm::quat& rotation, const glm::vec3& scale) const {
+    const glm::mat3 axes = glm::mat3_cast(rotation);
+    const glm::vec3 half = glm::abs(size * scale) * 0.5f;
     glm::vec3 e{0.0f};
     for (int j = 0; j < 3; ++j) e += glm::abs(axes[j]) * half[j];
-    return {f.center - e, f.center + e};
+    return {e, 0.0f};
 }
 
 void BoxCollider::Validate() {
@@ -159,11 +164,10 @@ WorldShape CapsuleCollider::ShapeFor(const Frame& f) const {
     return WorldShape::Capsule(f.center - half, f.center + half, m.radius);
 }
 
-Aabb CapsuleCollider::BoundsFor(const Frame& f) const {
-    const CapsuleSize m = Measure(*this, f.scale);
-    const glm::vec3 half = f.rotation * CoreHalf(m);
-    const glm::vec3 a = f.center - half, b = f.center + half;
-    return {glm::min(a, b) - glm::vec3(m.radius), glm::max(a, b) + glm::vec3(m.radius)};
+Collider::Reach CapsuleCollider::ReachFor(const glm::quat& rotation,
+                                          const glm::vec3& scale) const {
+    const CapsuleSize m = Measure(*this, scale);
+    return {rotation * CoreHalf(m), m.radius};
 }
 
 void CapsuleCollider::Validate() {

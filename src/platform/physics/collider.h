@@ -7,7 +7,9 @@
 // capsule's height with its own axis and its radius with the larger of the other two.
 #include <glm/glm.hpp>
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/core/component.h"
 #include "platform/core/ray.h"
@@ -16,6 +18,7 @@
 namespace sf {
 
 class Rigidbody;
+class StillBoxes;
 struct RaycastHit;
 
 class Collider : public Component {
@@ -24,6 +27,11 @@ class Collider : public Component {
 
     // Triggers report contacts (OnTriggerEnter / OnTriggerExit) instead of blocking.
     bool isTrigger = false;
+
+  private:
+    const ShapeType type_;  // which of the three kinds this is (in the bytes after isTrigger)
+
+  public:
     glm::vec3 center{0.0f};  // offset of the shape in the object's space
 
     // The body this collider moves with: a Rigidbody on its own object or the nearest one up
@@ -31,7 +39,7 @@ class Collider : public Component {
     Rigidbody* attachedRigidbody() const;
     WorldShape worldShape() const;
     // worldShape().Bounds(), bit for bit, without building the shape.
-    Aabb bounds() const { return BoundsFor(WorldFrame()); }
+    Aabb bounds() const;
     // This collider alone, whatever its layer or trigger flag.
     bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const;
     // The same for the scene queries: a bounding-sphere test first, the exact shape after.
@@ -44,7 +52,7 @@ class Collider : public Component {
     void OnDisable() override;
 
   protected:
-    Collider();
+    explicit Collider(ShapeType type);
     template <class R>
     void DescribeCollider(R& r) {
         r("isTrigger", isTrigger);
@@ -57,10 +65,28 @@ class Collider : public Component {
         glm::vec3 scale;
     };
     Frame WorldFrame() const;
+    // Where the object's rotation and scale put `center` relative to the object's own origin
+    // (WorldFrame adds it when `center` is not zero).
+    glm::vec3 TurnedCenter(const glm::quat& rotation, const glm::vec3& scale) const {
+        return rotation * (scale * center);
+    }
     virtual WorldShape ShapeFor(const Frame& f) const = 0;
-    // ShapeFor(f).Bounds() in the same arithmetic: the trigger step wants only the box of the
-    // many colliders no mover comes near.
-    virtual Aabb BoundsFor(const Frame& f) const = 0;
+    // The box is the shape's reach around the frame's centre: a sphere's radius, a box's
+    // extents along the world axes, a capsule's half core segment and radius. ShapeFor(f).
+    // Bounds() is Around(ReachFor(f.rotation, f.scale), f.center), in the same arithmetic; the
+    // trigger step wants only the box of the many colliders no mover comes near, and keeps the
+    // reach of those that did not turn.
+    struct Reach {
+        glm::vec3 half{0.0f};
+        float radius = 0.0f;
+    };
+    virtual Reach ReachFor(const glm::quat& rotation, const glm::vec3& scale) const = 0;
+    static Aabb Around(ShapeType type, const Reach& r, const glm::vec3& centre);
+    // The bits of `center` and the kind's own shape fields: a kept reach holds while they are
+    // the same.
+    using ShapeBits = std::array<uint32_t, 6>;
+    ShapeBits shapeBits() const;
+    bool HasShape(const ShapeBits& bits) const;
     // Radius of a sphere around `center` that holds the shape.
     virtual float BoundingRadius(const glm::vec3& scale) const = 0;
     // A template value that cannot make a shape (negative sizes, an unknown axis).
@@ -68,6 +94,7 @@ class Collider : public Component {
 
   private:
     friend class PhysicsSystem;
+    friend class StillBoxes;
     uint64_t sequence_;
     int registryIndex_ = -1;
 };
@@ -75,6 +102,7 @@ class Collider : public Component {
 class SphereCollider : public Collider {
     SF_COMPONENT(SphereCollider)
   public:
+    SphereCollider() : Collider(ShapeType::Sphere) {}
     float radius = 0.5f;
 
     template <class R>
@@ -85,7 +113,7 @@ class SphereCollider : public Collider {
 
   protected:
     WorldShape ShapeFor(const Frame& f) const override;
-    Aabb BoundsFor(const Frame& f) const override;
+    Reach ReachFor(const glm::quat& rotation, const glm::vec3& scale) const override;
     float BoundingRadius(const glm::vec3& scale) const override;
     void Validate() override;
 };
@@ -93,6 +121,7 @@ class SphereCollider : public Collider {
 class BoxCollider : public Collider {
     SF_COMPONENT(BoxCollider)
   public:
+    BoxCollider() : Collider(ShapeType::Box) {}
     glm::vec3 size{1.0f};
 
     template <class R>
@@ -103,7 +132,7 @@ class BoxCollider : public Collider {
 
   protected:
     WorldShape ShapeFor(const Frame& f) const override;
-    Aabb BoundsFor(const Frame& f) const override;
+    Reach ReachFor(const glm::quat& rotation, const glm::vec3& scale) const override;
     float BoundingRadius(const glm::vec3& scale) const override;
     void Validate() override;
 };
@@ -111,6 +140,7 @@ class BoxCollider : public Collider {
 class CapsuleCollider : public Collider {
     SF_COMPONENT(CapsuleCollider)
   public:
+    CapsuleCollider() : Collider(ShapeType::Capsule) {}
     enum Axis : int32_t { X = 0, Y = 1, Z = 2 };
 
     float radius = 0.5f;
@@ -127,9 +157,74 @@ class CapsuleCollider : public Collider {
 
   protected:
     WorldShape ShapeFor(const Frame& f) const override;
-    Aabb BoundsFor(const Frame& f) const override;
+    Reach ReachFor(const glm::quat& rotation, const glm::vec3& scale) const override;
     float BoundingRadius(const glm::vec3& scale) const override;
     void Validate() override;
 };
+
+// The fields a kept reach was made from, as bits: `center`, then a sphere's radius, a box's
+// size, or a capsule's radius, height and direction.
+namespace detail {
+template <class F>
+void PutBits(uint32_t* to, const F& field) {
+    static_assert(sizeof(F) % 4 == 0);
+    std::memcpy(to, &field, sizeof field);
+}
+template <class F>
+bool SameBits(const uint32_t* bits, const F& field) {
+    return std::memcmp(bits, &field, sizeof field) == 0;
+}
+}  // namespace detail
+
+inline Collider::ShapeBits Collider::shapeBits() const {
+    using detail::PutBits;
+    ShapeBits bits{};
+    PutBits(&bits[0], center);
+    switch (type_) {
+        case ShapeType::Sphere:
+            PutBits(&bits[3], static_cast<const SphereCollider*>(this)->radius);
+            break;
+        case ShapeType::Box:
+            PutBits(&bits[3], static_cast<const BoxCollider*>(this)->size);
+            break;
+        case ShapeType::Capsule: {
+            const auto* k = static_cast<const CapsuleCollider*>(this);
+            PutBits(&bits[3], k->radius);
+            PutBits(&bits[4], k->height);
+            PutBits(&bits[5], k->direction);
+            break;
+        }
+    }
+    return bits;
+}
+
+inline bool Collider::HasShape(const ShapeBits& bits) const {
+    using detail::SameBits;
+    if (!SameBits(&bits[0], center)) return false;
+    switch (type_) {
+        case ShapeType::Sphere:
+            return SameBits(&bits[3], static_cast<const SphereCollider*>(this)->radius);
+        case ShapeType::Box:
+            return SameBits(&bits[3], static_cast<const BoxCollider*>(this)->size);
+        case ShapeType::Capsule:
+            break;
+    }
+    const auto* k = static_cast<const CapsuleCollider*>(this);
+    return SameBits(&bits[3], k->radius) && SameBits(&bits[4], k->height) &&
+           SameBits(&bits[5], k->direction);
+}
+
+inline Aabb Collider::Around(ShapeType type, const Reach& r, const glm::vec3& c) {
+    switch (type) {
+        case ShapeType::Sphere:
+            return {c - glm::vec3(r.radius), c + glm::vec3(r.radius)};
+        case ShapeType::Box:
+            return {c - r.half, c + r.half};
+        case ShapeType::Capsule:
+            break;
+    }
+    const glm::vec3 a = c - r.half, b = c + r.half;
+    return {glm::min(a, b) - glm::vec3(r.radius), glm::max(a, b) + glm::vec3(r.radius)};
+}
 
 }  // namespace sf

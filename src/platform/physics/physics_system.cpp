@@ -30,10 +30,13 @@ PhysicsSystem& PhysicsSystem::Get() {
 void PhysicsSystem::Add(Collider& c) {
     World::AddSystem(this);
     Insert(colliders_, c, c.registryIndex_);
+    contacts_.Forget(c.registryIndex_);
 }
 
 void PhysicsSystem::Remove(Collider& c) {
+    const int place = c.registryIndex_;
     Erase(colliders_, c.registryIndex_);
+    contacts_.Forget(place);  // the last one moved in, or nothing is there now
 }
 
 void PhysicsSystem::Add(Rigidbody& b) {

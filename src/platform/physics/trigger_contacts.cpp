@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
-#include <optional>
 
 #include "platform/core/object.h"
 #include "platform/physics/collider.h"
@@ -16,11 +15,15 @@ namespace {
 constexpr size_t kColliderBytes =
     std::max({sizeof(SphereCollider), sizeof(BoxCollider), sizeof(CapsuleCollider)});
 
-// Asks for the cache lines of [p, p + bytes).
-void Prefetch(const void* p, size_t bytes) {
-    const auto start = reinterpret_cast<uintptr_t>(p);
-    for (uintptr_t line = start & ~uintptr_t{63}; line < start + bytes; line += 64)
-        __builtin_prefetch(reinterpret_cast<const void*>(line));
+// Asks for the cache lines of [p, p + bytes), for up to 129 bytes (three lines at most: the
+// first, the next and the last).
+template <size_t bytes>
+void Prefetch(const void* p) {
+    static_assert(bytes > 0 && bytes <= 129);
+    const char* c = static_cast<const char*>(p);
+    __builtin_prefetch(c);
+    __builtin_prefetch(c + 64);
+    __builtin_prefetch(c + bytes - 1);
 }
 
 // Aabb::Overlaps without its early outs: most boxes a query offers miss, on no predictable
@@ -53,12 +56,22 @@ void Notify(Collider& self, Collider& other, bool enter) {
         SendTo(rb->gameObject(), other, enter);
 }
 
+// The colliders lie all over memory and each costs a few cache misses, which one at a time
+// would be most of a pass over them: ask for the ones a few places ahead while working on this
+// one. A small scene stays in the cache, and asking would only cost.
+constexpr size_t kAhead = 8;
+
 }  // namespace
 
 void TriggerContacts::Step(const std::vector<Collider*>& colliders) {
-    Collect(colliders);
     next_.clear();
-    FindPairs();
+    stills_.Begin(colliders.size());
+    FindMovers(colliders);
+    if (!movers_.empty()) {
+        grid_.Build(moverBoxes_, colliders.size());
+        PairMovers();
+        PairStills(colliders);
+    }
     std::sort(next_.begin(), next_.end());
 
     exits_.clear();
@@ -77,37 +90,29 @@ std::vector<std::pair<uint64_t, uint64_t>> TriggerContacts::pairs() const {
     return out;
 }
 
-void TriggerContacts::Collect(const std::vector<Collider*>& colliders) {
+void TriggerContacts::FindMovers(const std::vector<Collider*>& colliders) {
     movers_.clear();
     moverBoxes_.clear();
-    stills_.clear();
     triggerMovers_ = 0;
-    // The colliders lie all over memory and each costs a few cache misses, which one at a time
-    // would be most of this step: ask for the ones a few places ahead while working on this one.
-    // A small scene stays in the cache, and asking would only cost.
-    constexpr size_t kAhead = 8;
+    const PhysicsSystem& system = PhysicsSystem::Get();
     const size_t n = colliders.size();
     const size_t fetched = n >= 256 ? n : 0;
-    const PhysicsSystem& system = PhysicsSystem::Get();
     for (size_t i = 0; i < n; ++i) {
-        if (i + 2 * kAhead < fetched) Prefetch(colliders[i + 2 * kAhead], kColliderBytes);
-        if (i + kAhead < fetched) Prefetch(&colliders[i + kAhead]->gameObject(), sizeof(Object));
+        if (i + 2 * kAhead < fetched) Prefetch<kColliderBytes>(colliders[i + 2 * kAhead]);
+        if (i + kAhead < fetched) Prefetch<sizeof(Object)>(&colliders[i + kAhead]->gameObject());
         Collider* c = colliders[i];
         if (c->gameObject().isDestroyed()) continue;
-        const bool trigger = c->isTrigger;
         if (Rigidbody* body = system.BodyAbove(c->gameObject())) {
+            const bool trigger = c->isTrigger;
             movers_.push_back({c, body, c->worldShape(), static_cast<int>(i), trigger});
             moverBoxes_.push_back(movers_.back().shape.Bounds());
             triggerMovers_ += trigger;
-        } else {
-            stills_.push_back({c->bounds(), c, static_cast<int>(i), trigger});
+            stills_.MarkMover(static_cast<int>(i));
         }
     }
 }
 
-void TriggerContacts::FindPairs() {
-    if (movers_.empty()) return;
-    grid_.Build(moverBoxes_, movers_.size() + stills_.size());
+void TriggerContacts::PairMovers() {
     const int nm = static_cast<int>(movers_.size());
     for (int i = 0; i < nm; ++i) {
         const Mover& a = movers_[i];
@@ -121,22 +126,39 @@ void TriggerContacts::FindPairs() {
                 if (Overlap(a.shape, b.shape)) Add(a.collider, b.collider);
             });
     }
-    for (const Still& s : stills_) {
-        // A solid collider without a body reports only with a moving trigger.
-        if (!s.trigger && triggerMovers_ == 0) continue;
-        std::optional<WorldShape> shape;  // made at the first mover that comes near
+}
+
+void TriggerContacts::PairStills(const std::vector<Collider*>& colliders) {
+    const size_t n = colliders.size();
+    const size_t fetched = n >= 256 ? n : 0;
+    // A solid collider without a body reports only with a moving trigger.
+    const bool solidsToo = triggerMovers_ > 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 2 * kAhead < fetched) Prefetch<kColliderBytes>(colliders[i + 2 * kAhead]);
+        if (i + kAhead < fetched) Prefetch<sizeof(Object)>(&colliders[i + kAhead]->gameObject());
+        const int place = static_cast<int>(i);
+        if (stills_.TakeMover(place)) continue;
+        Collider* const c = colliders[i];
+        const bool trigger = c->isTrigger;
+        if ((!trigger && !solidsToo) || c->gameObject().isDestroyed()) continue;
+        const Aabb box = stills_.BoxOf(*c, place);
+        const WorldShape* shape = nullptr;  // made at the first mover that comes near
         grid_.Query(
-            s.box, [&](int j) __attribute__((always_inline)) {
-                if (!BoxesMeet(s.box, moverBoxes_[j])) return;
+            box, [&](int j) __attribute__((always_inline)) {
+                if (!BoxesMeet(box, moverBoxes_[j])) return;
                 const Mover& m = movers_[j];
-                if (!s.trigger && !m.trigger) return;
-                if (!shape) shape = s.collider->worldShape();
+                if (!trigger && !m.trigger) return;
+                if (!shape) {
+                    stillShape_ = c->worldShape();
+                    shape = &stillShape_;
+                }
                 // The exact tests round differently either way round: keep the list's order.
-                const bool still1st = s.order < m.order;
+                const bool still1st = place < m.order;
                 if (Overlap(still1st ? *shape : m.shape, still1st ? m.shape : *shape))
-                    Add(s.collider, m.collider);
+                    Add(c, m.collider);
             });
     }
+    stills_.Settle(solidsToo);
 }
 
 void TriggerContacts::Add(Collider* a, Collider* b) {

@@ -5,8 +5,10 @@
 // order of the pairs' collider sequences, exits first, whatever order the search finds them in.
 //
 // Pairs of two colliders without a body, or of two solid colliders, never report, so the search
-// starts from the movers: a grid over them, and every other collider looks up the cells its box
-// covers (a solid one only when some mover is a trigger).
+// starts from the movers: a grid over them, and then a pass in which every other collider looks
+// up the cells its box covers (a solid one only when some mover is a trigger). What makes those
+// boxes is kept by place in the collider list (still_boxes.h), which the physics system keeps
+// this side told of.
 //
 // The hooks run on every component of both objects (and of the body's object when the collider
 // sits on a child of its body), disabled components included, so a handler may switch its own
@@ -19,6 +21,7 @@
 #include "platform/core/handle.h"
 #include "platform/physics/broad_phase.h"
 #include "platform/physics/shapes.h"
+#include "platform/physics/still_boxes.h"
 
 namespace sf {
 
@@ -27,7 +30,10 @@ class Rigidbody;
 
 class TriggerContacts {
   public:
+    // `colliders`: the physics system's list, in which the collider at `place` changed when
+    // Forget(place) was last called for it (or none at all, when nothing can report).
     void Step(const std::vector<Collider*>& colliders);
+    void Forget(int place) { stills_.Forget(place); }
     size_t pairCount() const { return current_.size(); }
     // The pairs in contact after the last step, as collider sequences (lower first), sorted.
     std::vector<std::pair<uint64_t, uint64_t>> pairs() const;
@@ -41,14 +47,6 @@ class TriggerContacts {
         int order;  // place in the step's collider list
         bool trigger;
     };
-    // Colliders without a body: the many (units, scenery). Only a box; the exact shape is made
-    // again for the few that a mover's box touches.
-    struct Still {
-        Aabb box;
-        Collider* collider;
-        int order;
-        bool trigger;
-    };
     struct Pair {
         uint64_t first, second;  // collider sequences, first < second
         Ref<Collider> a, b;
@@ -58,14 +56,18 @@ class TriggerContacts {
         bool SameAs(const Pair& o) const { return first == o.first && second == o.second; }
     };
 
-    void Collect(const std::vector<Collider*>& colliders);
-    void FindPairs();
+    void FindMovers(const std::vector<Collider*>& colliders);
+    void PairMovers();
+    void PairStills(const std::vector<Collider*>& colliders);
     void Add(Collider* a, Collider* b);
     void Dispatch();
 
-    std::vector<Mover> movers_;
+    std::vector<Mover> movers_;  // in collider list order
     std::vector<Aabb> moverBoxes_;
-    std::vector<Still> stills_;
+    // Colliders without a body: the many (units, scenery). Only a box; the exact shape is made
+    // again for the few that a mover's box touches.
+    StillBoxes stills_;
+    WorldShape stillShape_;  // the exact shape of the still being looked up
     int triggerMovers_ = 0;
     MoverGrid grid_;
     std::vector<Pair> current_, next_, exits_, enters_;

@@ -1,5 +1,6 @@
 // The trigger step's contacts on random fields are exactly those of checking every pair, while
-// colliders move, appear, disappear, switch between trigger and solid, and gain or lose bodies.
+// colliders move, turn, change shape or parent, appear, disappear, switch between trigger and
+// solid, and gain or lose bodies.
 #include <algorithm>
 #include <random>
 #include <utility>
@@ -85,6 +86,14 @@ class Field {
             Transform& t = c->transform();
             if (Chance(0.3f)) t.SetLocalPosition(t.localPosition() + Offset() * 0.5f);
             if (Chance(0.02f)) t.SetLocalPosition(Spot());  // sent elsewhere
+            if (Chance(0.1f)) t.SetLocalEulerAngles({Angle() * 0.25f, Angle(), Angle() * 0.25f});
+            if (Chance(0.03f)) t.SetLocalScale({Size(), Size(), Size()});
+            if (Chance(0.03f)) Reshape(*c);
+            if (Chance(0.01f)) {
+                Collider* other = all[rng_() % all.size()];
+                t.SetParent(t.parent() || other->gameObject().isDestroyed() ? nullptr
+                                                                             : &other->transform());
+            }
             if (Chance(0.03f)) c->isTrigger = !c->isTrigger;
             if (Chance(0.02f)) World::Destroy(&c->gameObject());
             if (Chance(0.02f)) c->SetEnabled(false);
@@ -101,6 +110,16 @@ class Field {
     }
 
   private:
+    void Reshape(Collider& c) {
+        if (Chance(0.3f)) c.center = Offset();
+        if (auto* sphere = dynamic_cast<SphereCollider*>(&c)) sphere->radius = Size() * 0.5f;
+        if (auto* box = dynamic_cast<BoxCollider*>(&c)) box->size = {Size(), Size(), Size()};
+        if (auto* capsule = dynamic_cast<CapsuleCollider*>(&c)) {
+            capsule->radius = Size() * 0.3f;
+            if (Chance(0.5f)) capsule->height = Size() * 1.5f;
+            if (Chance(0.3f)) capsule->direction = static_cast<int32_t>(rng_() % 3);
+        }
+    }
     bool Chance(float p) { return std::uniform_real_distribution<float>(0, 1)(rng_) < p; }
     // On a half-unit lattice now and then, so bounds meet exactly.
     glm::vec3 Spot() {
