@@ -1,15 +1,8 @@
 #include "battle/health_bar_turn.h"
 
-#include <cstring>
+#include "platform/core/same_bits.h"
 
 namespace sf {
-
-namespace {
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-}  // namespace
 
 void HealthBarTurn::Face(Transform& unit, Transform& holder, const glm::vec3& camera) {
     if (holder.parent() != &unit || unit.parent()) {

@@ -1,6 +1,6 @@
 #include "camera/chain_state.h"
 
-#include <cstring>
+#include "platform/core/same_bits.h"
 
 namespace sf {
 
@@ -14,7 +14,7 @@ bool ChainState::Keep(const Transform& t, bool ownTurn) {
             now.scale = glm::vec3(1.0f);
         }
         if (n < links_.size()) {
-            same = same && std::memcmp(&links_[n], &now, sizeof now) == 0;
+            same = same && SameBits(links_[n], now);
             links_[n] = now;
         } else {
             same = false;

@@ -1,10 +1,10 @@
 #include "camera/inertia.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
 #include "platform/core/application.h"
+#include "platform/core/same_bits.h"
 #include "platform/core/time.h"
 
 namespace sf {
@@ -49,7 +49,7 @@ void Inertia::MoveRef(float dx) {
     Object* rig = refObject.get();
     if (!rig) return;
     Transform& t = rig->transform();
-    if (rigBefore_.Keep(t) && std::memcmp(&dx, &lastStep_, sizeof dx) == 0) {
+    if (rigBefore_.Keep(t) && SameBits(dx, lastStep_)) {
         t.SetLocalPosition(rigAfter_);  // counts as a move, as the translation does
         return;
     }

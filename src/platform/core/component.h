@@ -3,7 +3,6 @@
 // DESIGN.md: Awake at creation, OnEnable, Start before the first Update (never inside the call
 // that created the object), Update, LateUpdate, and OnDisable / OnDestroy at frame end.
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 #include <type_traits>
 
@@ -11,6 +10,7 @@
 #include "platform/core/handle.h"
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
+#include "platform/core/same_bits.h"
 
 namespace sf {
 
@@ -99,7 +99,7 @@ class Component : public Handled {
     // casts): a change of its bits counts in World::SubtreeStateVersion.
     template <class T>
     void SetStateField(T& field, const T& value) {
-        if (std::memcmp(&field, &value, sizeof value) == 0) return;
+        if (SameBits(field, value)) return;
         field = value;
         Touched();
     }

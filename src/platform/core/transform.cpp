@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
@@ -110,7 +109,7 @@ void Transform::LookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp) {
 }
 
 void Transform::SetLocalScale(const glm::vec3& s) {
-    if (std::memcmp(&s, &localScale_, sizeof s) == 0) return;
+    if (SameBits(s, localScale_)) return;
     localScale_ = s;
     turned_ = true;
     World::Touched(gameObject());

@@ -6,9 +6,10 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 #include <vector>
+
+#include "platform/core/same_bits.h"
 
 namespace sf {
 
@@ -94,7 +95,7 @@ class Transform {
         if (watched_) ++watchedMoves_;
     }
     void PutRotation(const glm::quat& q) {
-        turned_ |= std::memcmp(&q, &localRotation_, sizeof q) != 0;
+        turned_ |= !SameBits(q, localRotation_);
         localRotation_ = q;
     }
     static inline uint64_t watchedMoves_ = 0;

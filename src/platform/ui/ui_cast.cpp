@@ -1,7 +1,6 @@
 // The pointer's casts over the flattened interface: the walk's layout, kept per entry in a
 // small node, and a test per node, with no node made and no visit called.
-#include <cstring>
-
+#include "platform/core/same_bits.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
@@ -64,7 +63,7 @@ void UISystem::Stamp(std::span<Canvas* const> roots) {
     bool same = in.tree == tree_.builds() && in.roots.size() == roots.size();
     for (size_t i = 0; same && i < roots.size(); ++i) {
         const CastInputs::Root now = RootInputs(*roots[i]);
-        same = std::memcmp(&in.roots[i], &now, sizeof now) == 0;
+        same = SameBits(in.roots[i], now);
     }
     if (same) return;
     ++castVersion_;
@@ -86,7 +85,7 @@ bool UISystem::Stamped(const ScratchLease& lease, std::span<Canvas* const> roots
 
 UISystem::CastAnswer* UISystem::Remembered(Object* top, glm::vec2 p) {
     for (CastAnswer& a : answers_)
-        if (a.version == castVersion_ && a.top == top && std::memcmp(&a.point, &p, sizeof p) == 0)
+        if (a.version == castVersion_ && a.top == top && SameBits(a.point, p))
             return &a;
     return nullptr;
 }
