@@ -84,14 +84,22 @@ class Crowd {
   private:
     void Steer(float dt, NavArea area);
     void Avoid(float dt);
-    // The neighbour pass over every agent, four lanes at a time or, built for the wider
+    enum class Pass { kContacts, kDodges };
+    void NeighbourPass(Pass pass, float maxRadius, float reach, int walkerRings);
+    // A neighbour pass over every agent, four lanes at a time or, built for the wider
     // registers of newer x86-64 machines, eight.
-    void AvoidEach(float maxRadius, float reach, int walkerRings);
+    void AvoidEach(Pass pass, float maxRadius, float reach, int walkerRings);
 #if defined(__x86_64__)
-    [[gnu::target("avx2")]] void AvoidEachWide(float maxRadius, float reach, int walkerRings);
+    [[gnu::target("avx2")]] void AvoidEachWide(Pass pass, float maxRadius, float reach,
+                                               int walkerRings);
 #endif
     template <int W>
-    [[gnu::always_inline]] void AvoidFor(int k, float maxRadius, float reach, int walkerRings);
+    [[gnu::always_inline]] void NeighbourPassFor(Pass pass, float maxRadius, float reach,
+                                                 int walkerRings);
+    template <int W>
+    [[gnu::always_inline]] void ContactsOf(int k, float maxRadius, float reach, int walkerRings);
+    template <int W>
+    [[gnu::always_inline]] void DodgeFor(int k, float maxRadius, int walkerRings);
     void Integrate(float dt);
     void Separate(NavArea area);
     void QueueBehindArrived(float reach);

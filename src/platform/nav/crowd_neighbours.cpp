@@ -20,6 +20,7 @@ using crowd::Dot;
 using crowd::Length;
 using crowd::LimitLength;
 using crowd::RightOf;
+using lanes::ForEachBit;
 
 constexpr float kHorizon = 1.0f;            // seconds ahead that collisions are dodged
 constexpr float kLookAhead = 1.5f;          // metres beyond touching that neighbours are watched
@@ -63,13 +64,18 @@ void Crowd::Avoid(float dt) {
     const int walkerRings = grid_.cellSize() < lookRange ? 2 : 1;
     contactCount_ = 0;
     rows_.Fill(*this, grid_.order());
-#if defined(__x86_64__)
-    if (wideLanes)
-        AvoidEachWide(maxRadius, reach, walkerRings);
-    else
-#endif
-        AvoidEach(maxRadius, reach, walkerRings);
+    // Who touches whom first: that settles the queues, and those who join one stand this step,
+    // so only the walkers left need the dodge tests (what they would steer is thrown away).
+    NeighbourPass(Pass::kContacts, maxRadius, reach, walkerRings);
     QueueBehindArrived(reach);
+    NeighbourPass(Pass::kDodges, maxRadius, reach, walkerRings);
+}
+
+void Crowd::NeighbourPass(Pass pass, float maxRadius, float reach, int walkerRings) {
+#if defined(__x86_64__)
+    if (wideLanes) return AvoidEachWide(pass, maxRadius, reach, walkerRings);
+#endif
+    AvoidEach(pass, maxRadius, reach, walkerRings);
 }
 
 bool Crowd::WideLanesAvailable() {
@@ -81,30 +87,24 @@ bool Crowd::WideLanesAvailable() {
 #endif
 }
 
-// The agent at place k of the grid order notes whom it may touch and, when walking, steers
-// round those it would run into. Its neighbours are tested W at a time without branching; the
-// few it really dodges are then added up one by one, in grid order. Inlined, with what it
-// calls, into each width's loop, so that it is built for that loop's registers.
+// The agent at place k of the grid order notes whom it may touch: its neighbours are tested W at
+// a time without branching, those with a higher index kept, in grid order. A walker reads the
+// cells its dodge tests will read, but only as far as touching reaches (or its look ahead, when
+// that is shorter): the same pairs, in the same order, as a scan of all it watches would find.
+// Inlined, with what it calls, into each width's loop, so that it is built for that loop's
+// registers.
 template <int W>
-inline void Crowd::AvoidFor(int k, float maxRadius, float reach, int walkerRings) {
+inline void Crowd::ContactsOf(int k, float maxRadius, float reach, int walkerRings) {
     using L = lanes::Lanes<W>;
     using F = typename L::F;
     using I = typename L::I;
-    using lanes::ForEachBit;
     constexpr int kWidth = W;
     const Rows& r = rows_;
     const int i = r.index[k];
-    const glm::vec2 p{r.x[k], r.z[k]}, want{r.wantX[k], r.wantZ[k]}, vi{r.vx[k], r.vz[k]};
-    const float wantSpeed = Length(want);
-    const bool dodge = r.walking[k] && wantSpeed > 0.0f;
-    // Collisions after the agent would have arrived do not matter.
-    const float horizon =
-        dodge ? std::min(kHorizon,
-                         (Length(target_[i] - p) - ArriveDistance(stoppingDistance[i])) / wantSpeed)
-              : 0.0f;
-    const float ri = r.radius[k], give = r.give[k];
-    const float range = ri + maxRadius + (dodge ? kLookAhead : reach);
-    const glm::vec2 target = target_[i];
+    const glm::vec2 p{r.x[k], r.z[k]}, want{r.wantX[k], r.wantZ[k]};
+    const bool dodges = r.walking[k] && Dot(want, want) > 0.0f;
+    const float ri = r.radius[k];
+    const float range = ri + maxRadius + (dodges ? std::min(kLookAhead, reach) : reach);
 
     const F px = L::Splat(p.x), pz = L::Splat(p.y), range2 = L::Splat(range * range);
     const F riv = L::Splat(ri), reachv = L::Splat(reach);
@@ -125,10 +125,55 @@ inline void Crowd::AvoidFor(int k, float maxRadius, float reach, int walkerRings
         touching = 0;
         blocks = 0;
     };
+    grid_.ForEachRow(
+        p, dodges ? walkerRings : 1, range, [&](int begin, int end) __attribute__((always_inline)) {
+            for (int k0 = begin; k0 < end; k0 += kWidth) {
+                const I index = L::Load(&r.index[k0]);
+                const F dx = L::Load(&r.x[k0]) - px, dz = L::Load(&r.z[k0]) - pz;
+                const F dist2 = dx * dx + dz * dz;
+                const F touchSoon = riv + L::Load(&r.radius[k0]) + reachv;
+                const I near = (L::Splat(k0) + laneOffset < L::Splat(end)) & (dist2 <= range2);
+                touching |=
+                    uint64_t{L::Bits(near & (index > self) & (dist2 < touchSoon * touchSoon))}
+                    << (kWidth * blocks);
+                blockStart[blocks] = k0;
+                if (++blocks == kBlocksPerWord) writeTouching();
+            }
+        });
+    writeTouching();
+    contactCount_ = out - contacts_.data();
+}
+
+// The walker at place k of the grid order steers round those it would run into. Its
+// neighbours are tested W at a time without branching; the few it really dodges are then added
+// up one by one, in grid order. Inlined like ContactsOf.
+template <int W>
+inline void Crowd::DodgeFor(int k, float maxRadius, int walkerRings) {
+    using L = lanes::Lanes<W>;
+    using F = typename L::F;
+    using I = typename L::I;
+    const Rows& r = rows_;
+    const int i = r.index[k];
+    const glm::vec2 p{r.x[k], r.z[k]}, want{r.wantX[k], r.wantZ[k]}, vi{r.vx[k], r.vz[k]};
+    const float wantSpeed = Length(want);
+    if (!(wantSpeed > 0.0f)) {
+        steered_[i] = glm::vec2(0.0f);
+        return;
+    }
+    // Collisions after the agent would have arrived do not matter.
+    const float horizon = std::min(
+        kHorizon, (Length(target_[i] - p) - ArriveDistance(stoppingDistance[i])) / wantSpeed);
+    const float ri = r.radius[k], give = r.give[k];
+    const float range = ri + maxRadius + kLookAhead;
+    const glm::vec2 target = target_[i];
+
+    const F px = L::Splat(p.x), pz = L::Splat(p.y), range2 = L::Splat(range * range);
+    const F riv = L::Splat(ri);
+    const I self = L::Splat(i), laneOffset = L::LaneNumbers();
     glm::vec2 steer(0.0f);
     grid_.ForEachRow(
-        p, dodge ? walkerRings : 1, range, [&](int begin, int end) __attribute__((always_inline)) {
-            for (int k0 = begin; k0 < end; k0 += kWidth) {
+        p, walkerRings, range, [&](int begin, int end) __attribute__((always_inline)) {
+            for (int k0 = begin; k0 < end; k0 += W) {
                 const I index = L::Load(&r.index[k0]);
                 const F ox = L::Load(&r.x[k0]), oz = L::Load(&r.z[k0]);
                 const F dx = ox - px, dz = oz - pz;
@@ -136,15 +181,8 @@ inline void Crowd::AvoidFor(int k, float maxRadius, float reach, int walkerRings
                 const I near = (L::Splat(k0) + laneOffset < L::Splat(end)) & (dist2 <= range2) &
                                (index != self);
                 const F touch = riv + L::Load(&r.radius[k0]);
-                const F touchSoon = touch + reachv;
-                touching |=
-                    uint64_t{L::Bits(near & (index > self) & (dist2 < touchSoon * touchSoon))}
-                    << (kWidth * blocks);
-                blockStart[blocks] = k0;
-                if (++blocks == kBlocksPerWord) writeTouching();
-                // Worked out for every block a walker reads, near or not: skipping the blocks
-                // with nobody near was a branch guessed wrong too often.
-                if (!dodge) continue;
+                // Worked out for every block, near or not: skipping the blocks with nobody near
+                // was a branch guessed wrong too often.
                 // Walkers going the same way predict from the velocities they really have, so
                 // those jammed together expect no collision and do not shuffle sideways. Someone
                 // standing, or wanting the other way, is predicted from what each wants: a walker
@@ -182,18 +220,35 @@ inline void Crowd::AvoidFor(int k, float maxRadius, float reach, int walkerRings
                 });
             }
         });
-    writeTouching();
-    contactCount_ = out - contacts_.data();
-    steered_[i] = dodge ? LimitLength(want + steer * wantSpeed, speed[i]) : glm::vec2(0.0f);
+    steered_[i] = LimitLength(want + steer * wantSpeed, speed[i]);
 }
 
-void Crowd::AvoidEach(float maxRadius, float reach, int walkerRings) {
-    for (int k = 0; k < size(); ++k) AvoidFor<4>(k, maxRadius, reach, walkerRings);
+// Every agent's contacts, or the dodges of those still walking once the queues have settled
+// (the rest want to stand). Rows hold what each wanted before the queues settled.
+template <int W>
+[[gnu::always_inline]] inline void Crowd::NeighbourPassFor(Pass pass, float maxRadius, float reach,
+                                                           int walkerRings) {
+    if (pass == Pass::kContacts) {
+        for (int k = 0; k < size(); ++k) ContactsOf<W>(k, maxRadius, reach, walkerRings);
+        return;
+    }
+    for (int k = 0; k < size(); ++k) {
+        const int i = rows_.index[k];
+        if (walking_[i])
+            DodgeFor<W>(k, maxRadius, walkerRings);
+        else
+            steered_[i] = glm::vec2(0.0f);
+    }
+}
+
+void Crowd::AvoidEach(Pass pass, float maxRadius, float reach, int walkerRings) {
+    NeighbourPassFor<4>(pass, maxRadius, reach, walkerRings);
 }
 
 #if defined(__x86_64__)
-[[gnu::target("avx2")]] void Crowd::AvoidEachWide(float maxRadius, float reach, int walkerRings) {
-    for (int k = 0; k < size(); ++k) AvoidFor<8>(k, maxRadius, reach, walkerRings);
+[[gnu::target("avx2")]] void Crowd::AvoidEachWide(Pass pass, float maxRadius, float reach,
+                                                  int walkerRings) {
+    NeighbourPassFor<8>(pass, maxRadius, reach, walkerRings);
 }
 #endif
 
