@@ -90,6 +90,7 @@ void Animator::Enter(int state, double normalizedTime) {
     state_ = state;
     time_ = windowStart_ = normalizedTime;
     fresh_ = true;
+    settled_ = false;
     ++entries_;
 }
 
@@ -117,13 +118,14 @@ bool ReachedExitTime(const AnimatorController::State& s,
     const Transition* own = c.transitions(s);
     for (uint32_t i = 0; i < s.transitionCount; ++i)
         if (Passes(s, own[i])) return Enter(own[i].to, 0.0);
+    settled_ = !s.timedExits;
 }
 
 void Animator::Advance(float deltaTime) {
     const AnimatorController* c = active_.get();
     const float step = deltaTime * speed;
     if (!c || !(step > 0.0f)) return;
-    TakeTransition(*c);
+    if (!settled_) TakeTransition(*c);
     const State& s = c->states()[state_];
     const double from = time_;
     const bool includeFrom = fresh_;

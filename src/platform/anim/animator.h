@@ -59,7 +59,10 @@ class Animator : public Component {
     // Units set and read a parameter every frame: in line, and quickest with an interned name.
     void SetBool(std::string_view name, bool value) {
         const uint64_t bit = ParameterBit(name, "SetBool");
-        params_ = value ? params_ | bit : params_ & ~bit;
+        const uint64_t now = value ? params_ | bit : params_ & ~bit;
+        if (now == params_) return;
+        params_ = now;
+        settled_ = false;
     }
     bool GetBool(std::string_view name) const { return params_ & ParameterBit(name, "GetBool"); }
     // Enters `state` at `normalizedTime` now (the same state restarts). Only layer 0 exists.
@@ -96,6 +99,11 @@ class Animator : public Component {
     double time_ = 0.0;         // normalised
     double windowStart_ = 0.0;  // normalised time where the last advance began
     bool fresh_ = true;         // the next advance includes its start point
+    // The last transition check found none to take and nothing it read has changed since (the
+    // state, the parameters; it reads no time when the state has no timed exits): the next
+    // check would find none either. Units set their parameters every frame, mostly to what
+    // they were.
+    bool settled_ = false;
     uint64_t params_ = 0;
     uint32_t entries_ = 0;  // counts state entries, so an event can tell it moved the state
     int systemSlot_ = -1;

@@ -136,12 +136,16 @@ AnimatorControllerPtr AnimatorController::Build(const AnimatorControllerDef& def
     }
     c->transitions_ = bySource[0];
     c->anyCount_ = static_cast<uint32_t>(bySource[0].size());
+    auto timed = [](const std::vector<Transition>& ts) {
+        return std::any_of(ts.begin(), ts.end(), [](const Transition& t) { return t.hasExitTime; });
+    };
 
     for (size_t i = 0; i < def.states.size(); ++i) {
         const AnimatorStateDef& s = def.states[i];
         State st{InternAnimatorName(s.name),
                  s.length,
                  s.loop,
+                 timed(bySource[0]) || timed(bySource[i + 1]),
                  s.speed,
                  static_cast<uint32_t>(c->events_.size()),
                  static_cast<uint32_t>(s.events.size()),

@@ -140,6 +140,7 @@ class AnimatorController {
         std::string_view name;  // interned
         float length;
         bool loop;
+        bool timedExits;  // a transition out of it (its own or an any-state one) has an exit time
         float speed;
         uint32_t firstEvent, eventCount;  // events sorted by time
         uint32_t firstTransition, transitionCount;

@@ -103,6 +103,13 @@ TEST_F(AnimatorTest, BoolParametersDriveTransitions) {
     a->SetBool("Attacking", true);
     Step();
     EXPECT_EQ(a->currentStateName(), "Attacking");
+
+    // Entered while its way out already holds, a state is left on the next step, even after
+    // many steps that found nothing to take.
+    Step(20);
+    a->Play("Running");
+    Step();
+    EXPECT_EQ(a->currentStateName(), "Attacking");
 }
 
 TEST_F(AnimatorTest, ExitTimesWaitForTheClip) {
