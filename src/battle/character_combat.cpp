@@ -2,6 +2,7 @@
 #include "battle/ahead_prefetch.h"
 #include "battle/character.h"
 #include "battle/target_search.h"
+#include "camera/chain_state.h"
 #include "model/unit_kinds.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
@@ -16,16 +17,18 @@ namespace {
 const Color kEnemyBar{1.0f, 0.0f, 0.0f, 1.0f};
 const Color kPlayerBar{0.0f, 1.0f, 1.0f, 1.0f};
 
-// Where the main camera stands this frame, looked up once per frame rather than once per unit.
-// The camera moves in its own per-frame step, which runs before the units'.
+// Where the main camera stands this frame, looked up once per frame rather than once per unit,
+// and worked out again only when its rig has moved. The camera moves in its own per-frame
+// step, which runs before the units'.
 const glm::vec3* MainCameraPosition() {
     static int64_t frame = -1;
     static Ref<Camera> camera;
+    static KeptPosition place;
     static glm::vec3 position{0.0f};
     if (frame != Time::frameCount || !camera) {
         frame = Time::frameCount;
         camera = Camera::main();
-        if (camera) position = camera->transform().position();
+        if (camera) position = place.Of(camera->transform());
     }
     return camera ? &position : nullptr;
 }
