@@ -98,45 +98,66 @@ void Crowd::Steer(float dt, NavArea area) {
 }
 
 void Crowd::QueueBehindArrived(float reach) {
-    // Touching pairs as adjacency lists.
-    const size_t n = position.size();
+    // Spreads outwards from those who arrived by themselves. Who ends up queued does not depend
+    // on the order the links are followed in: each joins for a reason of its own and a neighbour.
+    const int n = size();
+    pending_.resize(n);
+    int* const queue = pending_.data();
+    int tail = 0;
+    for (int k = 0; k < n; ++k) {
+        queue[tail] = k;
+        tail += arrived_[k];
+    }
+    uint8_t* const queued = queued_.data();
+    if (tail == 0) {  // nobody to queue behind
+        std::fill(queued_.begin(), queued_.end(), 0);
+        return;
+    }
+    // Touching pairs as adjacency lists: counted, then each list filled from its end.
     linkStart_.assign(n + 1, 0);
+    int* const start = linkStart_.data();
     for (const auto& [i, j] : contacts()) {
-        ++linkStart_[i + 1];
-        ++linkStart_[j + 1];
+        ++start[i];
+        ++start[j];
     }
-    for (size_t k = 1; k <= n; ++k) linkStart_[k] += linkStart_[k - 1];
+    for (int k = 0, end = 0; k <= n; ++k) start[k] = end += start[k];
     links_.resize(contactCount_ * 2);
-    pending_.assign(linkStart_.begin(), linkStart_.end() - 1);
+    int* const links = links_.data();
     for (const auto& [i, j] : contacts()) {
-        links_[pending_[i]++] = j;
-        links_[pending_[j]++] = i;
+        links[--start[i]] = j;
+        links[--start[j]] = i;
     }
-    // Spread outwards from those who arrived by themselves. Staying in a queue takes a looser
-    // touch than joining one, so a shove does not set a queued agent walking and stopping by turns.
-    pending_.clear();
-    settled_.assign(arrived_.begin(), arrived_.end());
-    for (size_t k = 0; k < n; ++k)
-        if (arrived_[k]) pending_.push_back(static_cast<int>(k));
-    for (size_t q = 0; q < pending_.size(); ++q) {
-        const int k = pending_[q];
-        for (int l = linkStart_[k]; l < linkStart_[k + 1]; ++l) {
-            const int m = links_[l];
-            if (!walking_[m] || settled_[m]) continue;
-            const float same = std::max(radius[k], radius[m]);
-            const glm::vec2 apart = target_[k] - target_[m];
+    // Read through plain pointers: a byte store could change any vector's, as far as the
+    // compiler knows. An agent who stands (arrived, settled, or never walking) is passed over.
+    // Staying in a queue takes a looser touch than joining one, so a shove does not set a queued
+    // agent walking and stopping by turns: queued holds last step's flag until the agent joins
+    // (marked 2), and is shifted down to this step's at the end.
+    uint8_t* const walking = walking_.data();
+    const float* const radii = radius.data();
+    const glm::vec2* const targets = target_.data();
+    const glm::vec2* const places = position.data();
+    const float* const weights = priorityWeight.data();
+    glm::vec2* const steered = steered_.data();
+    float* const give = give_.data();
+    for (int q = 0; q < tail; ++q) {
+        const int k = queue[q];
+        for (int l = start[k]; l < start[k + 1]; ++l) {
+            const int m = links[l];
+            if (!walking[m]) continue;
+            const float same = std::max(radii[k], radii[m]);
+            const glm::vec2 apart = targets[k] - targets[m];
             if (Dot(apart, apart) > same * same) continue;
-            const float touch = radius[k] + radius[m] + (queued_[m] ? reach : kJoinSlack);
-            const glm::vec2 d = position[k] - position[m];
+            const float touch = radii[k] + radii[m] + (queued[m] ? reach : kJoinSlack);
+            const glm::vec2 d = places[k] - places[m];
             if (Dot(d, d) > touch * touch) continue;
-            settled_[m] = 1;
-            walking_[m] = 0;
-            steered_[m] = glm::vec2(0.0f);
-            give_[m] = priorityWeight[m] * kStandingGive;
-            pending_.push_back(m);
+            walking[m] = 0;
+            queued[m] = 2;
+            steered[m] = glm::vec2(0.0f);
+            give[m] = weights[m] * kStandingGive;
+            queue[tail++] = m;
         }
     }
-    for (size_t k = 0; k < n; ++k) queued_[k] = settled_[k] && !arrived_[k];
+    for (int k = 0; k < n; ++k) queued[k] >>= 1;
 }
 
 void Crowd::Integrate(float dt) {

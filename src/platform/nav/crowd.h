@@ -109,8 +109,7 @@ class Crowd {
     std::vector<float> give_;       // share of a push this agent takes, before normalising
     std::vector<uint8_t> walking_;  // wants to move this step
     std::vector<uint8_t> arrived_;  // within its stopping distance this step
-    std::vector<uint8_t> queued_;   // standing against arrived agents with the same destination
-    std::vector<uint8_t> settled_;  // arrived or queued, this step
+    std::vector<uint8_t> queued_;  // standing against arrived agents with the same destination
     std::vector<int> linkStart_, links_, pending_;
     std::vector<std::pair<int, int>> contacts_;  // the first contactCount_ are this step's
     size_t contactCount_ = 0;

@@ -26,10 +26,14 @@ const std::array<float, 100>& PriorityWeights() {
     return table;
 }
 
-float WrapAngle(float a) {  // into [-pi, pi]
-    constexpr float kPi = 3.14159265f;
-    a = std::fmod(a + kPi, 2.0f * kPi);
-    if (a < 0.0f) a += 2.0f * kPi;
+// The difference of two angles in [-pi, pi] (as atan2 gives them), into [-pi, pi]. Shifted by pi
+// it lies within [-pi, 3 pi], where the remainder after dividing by 2 pi is one subtraction at
+// most, and exact: the same bits as std::fmod, without the call.
+float WrapAngle(float a) {
+    constexpr float kPi = 3.14159265f, kTurn = 2.0f * kPi;
+    a += kPi;
+    if (a >= kTurn) a -= kTurn;
+    if (a < 0.0f) a += kTurn;
     return a - kPi;
 }
 
