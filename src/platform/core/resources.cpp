@@ -46,16 +46,25 @@ struct LoadContext : FieldContext {
     }
 };
 
+// Each original of the copied tree beside its copy: a reference into the tree is turned into
+// one to the copy, any other stays. A copy is a few dozen entries, which are sorted once the
+// tree is made and then looked up by halving.
 struct CopyContext : FieldContext {
-    std::unordered_map<const Handled*, Handled*> map;
-    Object* MapObject(Object* src) override {
-        auto it = map.find(src);
-        return it == map.end() ? src : static_cast<Object*>(it->second);
+    using Entry = std::pair<const Handled*, Handled*>;
+    std::vector<Entry> copies;
+    void Sort() {
+        std::sort(copies.begin(), copies.end(),
+                  [](const Entry& a, const Entry& b) { return std::less<>{}(a.first, b.first); });
     }
-    Component* MapComponent(Component* src) override {
-        auto it = map.find(src);
-        return it == map.end() ? src : static_cast<Component*>(it->second);
+    template <class T>
+    T* Map(T* src) const {
+        auto it = std::lower_bound(
+            copies.begin(), copies.end(), src,
+            [](const Entry& e, const Handled* key) { return std::less<>{}(e.first, key); });
+        return it != copies.end() && it->first == src ? static_cast<T*>(it->second) : src;
     }
+    Object* MapObject(Object* src) override { return Map(src); }
+    Component* MapComponent(Component* src) override { return Map(src); }
 };
 
 glm::vec3 Vec3(const nlohmann::json& j, const char* key, glm::vec3 def) {
@@ -195,12 +204,12 @@ Object* CloneTree(Object* src, Object* parent, bool prototype, CopyContext& ctx,
     t.SetLocalRotation(src->transform().localRotation());
     t.SetLocalScale(src->transform().localScale());
     if (parent) o->SetParent(parent, false);
-    ctx.map[src] = o;
+    ctx.copies.emplace_back(src, o);
     for (auto& c : src->components()) {
         if (c->isDestroyed()) continue;
         Component* copy = o->Attach(c->GetClass().create(), false);
         copy->SetEnabled(c->enabled());
-        ctx.map[c.get()] = copy;
+        ctx.copies.emplace_back(c.get(), copy);
         comps.push_back({copy, c.get()});
     }
     for (Object* child : src->children())
@@ -212,6 +221,7 @@ Object* Clone(Object* original, Object* parent, bool prototype) {
     CopyContext ctx;
     std::vector<std::pair<Component*, Component*>> comps;
     Object* root = CloneTree(original, parent, prototype, ctx, comps);
+    ctx.Sort();
     for (auto& [dst, src] : comps)
         for (const FieldInfo& f : src->GetClass().fields)
             f.ops->copy(reinterpret_cast<char*>(dst) + f.offset,

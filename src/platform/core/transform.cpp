@@ -64,12 +64,12 @@ glm::mat4 Transform::localToWorldMatrix() const {
     return local;
 }
 
-glm::vec3 Transform::position() const {
+glm::vec3 Transform::PositionUnderParent() const {
     if (const Transform* p = parent()) return p->TransformPoint(localPosition_);
     return localPosition_;
 }
 
-void Transform::SetPosition(const glm::vec3& pos) {
+void Transform::SetPositionUnderParent(const glm::vec3& pos) {
     Moved();
     if (const Transform* p = parent())
         localPosition_ = p->InverseTransformPoint(pos);
@@ -77,12 +77,12 @@ void Transform::SetPosition(const glm::vec3& pos) {
         localPosition_ = pos;
 }
 
-glm::quat Transform::rotation() const {
+glm::quat Transform::RotationUnderParent() const {
     if (const Transform* p = parent()) return p->rotation() * localRotation_;
     return localRotation_;
 }
 
-void Transform::SetRotation(const glm::quat& q) {
+void Transform::SetRotationUnderParent(const glm::quat& q) {
     if (const Transform* p = parent())
         PutRotation(glm::normalize(glm::inverse(p->rotation()) * q));
     else
@@ -141,15 +141,22 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (np == gameObject().parent_) return;
     for (Object* p = np; p; p = p->parent_)
         if (p == &gameObject()) return;  // never parent an object under itself
-    const glm::vec3 pos = position();
-    const glm::quat rot = rotation();
-    const glm::vec3 scl = lossyScale();
+    // The world place to keep, read only when it is kept (a copy's parts are parented as they
+    // are made, keeping their local place).
+    glm::vec3 pos{0.0f}, scl{1.0f};
+    glm::quat rot{1, 0, 0, 0};
+    if (worldPositionStays) {
+        pos = position();
+        rot = rotation();
+        scl = lossyScale();
+    }
     if (Object* old = gameObject().parent_) {
         auto& sib = old->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), &gameObject()), sib.end());
         World::TreeChanged(old);
     }
     gameObject().parent_ = np;
+    parented_ = np != nullptr;
     if (np) np->children_.push_back(&gameObject());
     World::TreeChanged(&gameObject());
     Moved();

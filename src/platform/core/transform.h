@@ -42,10 +42,19 @@ class Transform {
     glm::vec3 localEulerAngles() const { return EulerFromQuat(localRotation_); }
     void SetLocalEulerAngles(const glm::vec3& e) { PutRotation(QuatFromEuler(e)); }
 
-    glm::vec3 position() const;
-    void SetPosition(const glm::vec3& p);
-    glm::quat rotation() const;
-    void SetRotation(const glm::quat& q);
+    // Most objects in a battle are roots, whose world place is their local one: those answer
+    // here, without a call; the rest compose their parents' chain in transform.cpp.
+    glm::vec3 position() const { return parented_ ? PositionUnderParent() : localPosition_; }
+    void SetPosition(const glm::vec3& p) {
+        if (parented_) return SetPositionUnderParent(p);
+        Moved();
+        localPosition_ = p;
+    }
+    glm::quat rotation() const { return parented_ ? RotationUnderParent() : localRotation_; }
+    void SetRotation(const glm::quat& q) {
+        if (parented_) return SetRotationUnderParent(q);
+        PutRotation(glm::normalize(q));
+    }
     glm::vec3 eulerAngles() const { return EulerFromQuat(rotation()); }
     void SetEulerAngles(const glm::vec3& e) { SetRotation(QuatFromEuler(e)); }
     glm::vec3 lossyScale() const;
@@ -91,6 +100,10 @@ class Transform {
     void ClearTurned() { turned_ = false; }
 
   private:
+    glm::vec3 PositionUnderParent() const;
+    void SetPositionUnderParent(const glm::vec3& p);
+    glm::quat RotationUnderParent() const;
+    void SetRotationUnderParent(const glm::quat& q);
     void Moved() {
         if (watched_) ++watchedMoves_;
     }
@@ -107,6 +120,10 @@ class Transform {
     glm::vec3 localScale_{1.0f};
     bool watched_ = false;
     bool turned_ = true;
+    // Set while the object has a parent. It may outlive the parent by a moment (the world lets
+    // go of a destroyed root's parent just before freeing it); the paths under a parent then
+    // find none and answer as a root does.
+    bool parented_ = false;
 };
 
 }  // namespace sf
