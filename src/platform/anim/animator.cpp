@@ -103,13 +103,13 @@ bool ReachedExitTime(const AnimatorController::State& s,
 }
 }  // namespace
 
-// Both in line: every animator checks its transitions every step.
+// In line in the transition check, which runs until an animator settles.
 [[gnu::always_inline]] inline bool Animator::Passes(const State& s, const Transition& t) const {
     if ((params_ & t.mask) != t.expected) return false;
     return !t.hasExitTime || ReachedExitTime(s, t, time_, windowStart_);
 }
 
-[[gnu::always_inline]] inline void Animator::TakeTransition(const AnimatorController& c) {
+void Animator::TakeTransition(const AnimatorController& c) {
     const State& s = c.states()[state_];
     uint32_t n = 0;
     const Transition* any = c.anyTransitions(n);
@@ -119,20 +119,6 @@ bool ReachedExitTime(const AnimatorController::State& s,
     for (uint32_t i = 0; i < s.transitionCount; ++i)
         if (Passes(s, own[i])) return Enter(own[i].to, 0.0);
     settled_ = !s.timedExits;
-}
-
-void Animator::Advance(float deltaTime) {
-    const AnimatorController* c = active_.get();
-    const float step = deltaTime * speed;
-    if (!c || !(step > 0.0f)) return;
-    if (!settled_) TakeTransition(*c);
-    const State& s = c->states()[state_];
-    const double from = time_;
-    const bool includeFrom = fresh_;
-    time_ += static_cast<double>(step) * s.speed / s.length;
-    windowStart_ = from;
-    fresh_ = false;
-    if (s.eventCount) FireEvents(s, from, time_, includeFrom);
 }
 
 void Animator::FireEvents(const State& s, double from, double to, bool includeFrom) {

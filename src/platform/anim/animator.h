@@ -70,8 +70,20 @@ class Animator : public Component {
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
     std::string_view currentStateName() const;
 
-    // One step of the animator system.
-    void Advance(float deltaTime);
+    // One step of the animator system: in line, as most steps only move the clock.
+    void Advance(float deltaTime) {
+        const AnimatorController* c = active_.get();
+        const float step = deltaTime * speed;
+        if (!c || !(step > 0.0f)) return;
+        if (!settled_) TakeTransition(*c);
+        const State& s = c->states()[state_];
+        const double from = time_;
+        const bool includeFrom = fresh_;
+        time_ += static_cast<double>(step) * s.speed / s.length;
+        windowStart_ = from;
+        fresh_ = false;
+        if (s.eventCount) FireEvents(s, from, time_, includeFrom);
+    }
 
   private:
     friend class AnimatorSystem;
@@ -83,7 +95,7 @@ class Animator : public Component {
     // The parameter's bit in params_, or 0 once the missing controller or name is reported.
     uint64_t ParameterBit(std::string_view name, const char* call) const {
         if (const AnimatorController* c = active_.get())
-            if (const int p = c->FindParameter(name); p >= 0) return uint64_t{1} << p;
+            if (const uint64_t bit = c->ParameterBit(name)) return bit;
         return NoParameter(name, call);
     }
     uint64_t NoParameter(std::string_view name, const char* call) const;

@@ -120,9 +120,10 @@ AnimatorControllerPtr AnimatorController::Build(const AnimatorControllerDef& def
         return nullptr;
     }
     for (size_t i = 0; i < def.parameters.size(); ++i) {
+        const uint64_t bit = uint64_t{1} << i;
         c->parameters_.push_back(
-            {InternAnimatorName(def.parameters[i].name), def.parameters[i].defaultValue});
-        if (def.parameters[i].defaultValue) c->defaultBits_ |= uint64_t{1} << i;
+            {InternAnimatorName(def.parameters[i].name), def.parameters[i].defaultValue, bit});
+        if (def.parameters[i].defaultValue) c->defaultBits_ |= bit;
     }
 
     // Transitions grouped by source: any-state ones first, then each state's in its order.
@@ -214,10 +215,15 @@ int AnimatorController::FindState(std::string_view name) const {
     return -1;
 }
 
-int AnimatorController::FindParameterByText(std::string_view name) const {
+int AnimatorController::FindParameter(std::string_view name) const {
     for (size_t i = 0; i < parameters_.size(); ++i)
         if (parameters_[i].name == name) return static_cast<int>(i);
     return -1;
+}
+
+uint64_t AnimatorController::ParameterBitByText(std::string_view name) const {
+    const int i = FindParameter(name);
+    return i < 0 ? 0 : parameters_[static_cast<size_t>(i)].bit;
 }
 
 }  // namespace sf

@@ -148,6 +148,7 @@ class AnimatorController {
     struct Parameter {
         std::string_view name;  // interned
         bool defaultValue;
+        uint64_t bit;  // its bit in an animator's parameter word
     };
 
     // Checks and compiles a definition; on failure returns null and sets err.
@@ -173,14 +174,13 @@ class AnimatorController {
     uint64_t defaultParameters() const { return defaultBits_; }
 
     int FindState(std::string_view name) const;      // -1 if absent
-    // -1 if absent. Quickest with an interned name (InternAnimatorName): found by address, in
-    // line, since every unit asks twice a frame.
-    int FindParameter(std::string_view name) const {
-        for (size_t i = 0; i < parameters_.size(); ++i)
-            if (parameters_[i].name.data() == name.data() &&
-                parameters_[i].name.size() == name.size())
-                return static_cast<int>(i);
-        return FindParameterByText(name);
+    int FindParameter(std::string_view name) const;  // -1 if absent
+    // The parameter's bit, 0 if absent. Quickest with an interned name (InternAnimatorName):
+    // found by address, in line, since every unit asks twice a frame.
+    uint64_t ParameterBit(std::string_view name) const {
+        for (const Parameter& p : parameters_)
+            if (p.name.data() == name.data() && p.name.size() == name.size()) return p.bit;
+        return ParameterBitByText(name);
     }
 
     // True the first time `key` is passed: keeps repeated misuse to one log line per controller.
@@ -190,7 +190,7 @@ class AnimatorController {
     }
 
   private:
-    int FindParameterByText(std::string_view name) const;
+    uint64_t ParameterBitByText(std::string_view name) const;
 
     std::vector<State> states_;
     std::vector<Event> events_;

@@ -40,18 +40,20 @@ void AnimatorSystem::AfterUpdate() {
     if (dt > 0.0f) {
         stepping_ = true;
         const size_t n = list_.size();  // animators enabled during the step wait for the next
-        const bool ask = n >= kPrefetchFrom;
-        for (size_t i = 0; i < n; ++i) {
-            if (ask && i + kPrefetchAhead < n)
-                if (const Animator* a = list_[i + kPrefetchAhead]) {
+        WalkAhead(
+            list_, n,
+            [this](size_t ahead) {
+                if (const Animator* a = list_[ahead]) {
                     // Its start flag, and its state from the controller on.
                     const char* end = reinterpret_cast<const char*>(a + 1);
                     const char* state = reinterpret_cast<const char*>(&a->active_);
                     __builtin_prefetch(a);
                     PrefetchBytes(state, static_cast<size_t>(end - state));
                 }
-            if (Animator* a = list_[i]; a && a->started()) a->Advance(dt);
-        }
+            },
+            [dt](Animator* a) {
+                if (a && a->started()) a->Advance(dt);
+            });
         stepping_ = false;
     }
     if (!holes_) return;

@@ -23,4 +23,20 @@ inline constexpr size_t kPrefetchFrom = 4096;
         __builtin_prefetch(reinterpret_cast<const void*>(line));
 }
 
+// Calls `step` on each of the first n entries of `list`; a list long enough (kPrefetchFrom)
+// first has `ask` called with the index of the entry kPrefetchAhead turns ahead, when there is
+// one. The list is indexed afresh each turn, as a step may add to it (entries past n wait for
+// the next walk), and whether to ask is settled once, outside the turns.
+template <class List, class Ask, class Step>
+[[gnu::always_inline]] inline void WalkAhead(const List& list, size_t n, Ask&& ask,
+                                             Step&& step) {
+    size_t i = 0;
+    if (n >= kPrefetchFrom)
+        for (; i + kPrefetchAhead < n; ++i) {
+            ask(i + kPrefetchAhead);
+            step(list[i]);
+        }
+    for (; i < n; ++i) step(list[i]);
+}
+
 }  // namespace sf

@@ -188,24 +188,25 @@ void World::RunStarts() {
 void World::RunUpdates(bool late) {
     auto& list = late ? S().lateUpdates : S().updates;
     const size_t n = list.size();  // components created now wait for their Start
-    const bool ask = n >= kPrefetchFrom;
-    for (size_t i = 0; i < n; ++i) {
-        // The component a few turns ahead, and the object of the one half as far (whose own
-        // memory was asked for before).
-        if (ask && i + kPrefetchAhead < n)
-            if (const Component* a = list[i + kPrefetchAhead]) __builtin_prefetch(a);
-        if (ask && i + kPrefetchAhead / 2 < n)
-            if (const Component* a = list[i + kPrefetchAhead / 2])
-                __builtin_prefetch(&a->object_->activeInHierarchy_);
-        Component* c = list[i];
-        if (!c || !c->started_ || !c->enabled_ || c->destroyQueued_ ||
-            !c->object_->activeInHierarchy())
-            continue;
-        if (late)
-            c->LateUpdate();
-        else
-            c->Update();
-    }
+    // The component a few turns ahead, and the object of the one half as far (whose own memory
+    // was asked for before).
+    const auto ask = [&list](size_t ahead) {
+        if (const Component* a = list[ahead]) __builtin_prefetch(a);
+        if (const Component* a = list[ahead - kPrefetchAhead / 2])
+            __builtin_prefetch(&a->object_->activeInHierarchy_);
+    };
+    const auto due = [](const Component* c) {
+        return c && c->started_ && c->enabled_ && !c->destroyQueued_ &&
+               c->object_->activeInHierarchy();
+    };
+    if (late)
+        WalkAhead(list, n, ask, [&](Component* c) {
+            if (due(c)) c->LateUpdate();
+        });
+    else
+        WalkAhead(list, n, ask, [&](Component* c) {
+            if (due(c)) c->Update();
+        });
 }
 
 void World::RunGUI() {

@@ -22,6 +22,10 @@ constexpr double kEndSlack = 1e-6;  // float frame times: an end on a frame boun
 
 }  // namespace
 
+inline void ParticleSystem::Tick(double scaled, double unscaled) {
+    clock_ += (useUnscaledTime ? unscaled : scaled) * std::max(0.0f, simulationSpeed);
+}
+
 // Advances every particle system once a frame, after the updates, in the order they awoke.
 // A system that goes leaves a gap, closed once gaps are half the list: a death costs no scan,
 // and the order stays.
@@ -47,13 +51,22 @@ class ParticleStep final : public EngineSystem {
     void AfterUpdate() override {
         stepping_ = true;
         const size_t n = systems_.size();  // systems that wake during the step wait a frame
-        const bool ask = n >= kPrefetchFrom;
-        for (size_t i = 0; i < n; ++i) {
-            if (ask && i + kPrefetchAhead < n)
-                if (const ParticleSystem* a = systems_[i + kPrefetchAhead])
+        WalkAhead(
+            systems_, n,
+            [this](size_t ahead) {
+                if (const ParticleSystem* a = systems_[ahead])
                     PrefetchBytes(a, sizeof(ParticleSystem));
-            if (ParticleSystem* p = systems_[i]) p->Advance();
-        }
+            },
+            [frame = Time::frameCount, scaled = double{Time::deltaTime},
+             unscaled = double{Time::unscaledDeltaTime}](ParticleSystem* p) {
+                if (!p) return;
+                // Most effects of a battle loop and play: those only run their clock.
+                if (p->state_ == ParticleSystem::State::Playing && p->looping &&
+                    p->startFrame_ != frame)
+                    p->Tick(scaled, unscaled);
+                else
+                    p->Advance();
+            });
         stepping_ = false;
         if (gaps_ * 2 > systems_.size()) CloseGaps();
     }
@@ -189,8 +202,7 @@ void ParticleSystem::Advance() {
         }
         return;
     }
-    const float dt = useUnscaledTime ? Time::unscaledDeltaTime : Time::deltaTime;
-    clock_ += static_cast<double>(dt) * std::max(0.0f, simulationSpeed);
+    Tick(Time::deltaTime, Time::unscaledDeltaTime);
     const double end = static_cast<double>(startDelay) + duration;
     if (state_ == State::Playing && !looping && clock_ >= end - kEndSlack) {
         state_ = State::Stopped;

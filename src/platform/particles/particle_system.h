@@ -91,6 +91,8 @@ class ParticleSystem : public Component {
     void ClearAll() { Clear(true); }
     template <class F>
     void ForSelfAndChildren(bool withChildren, F&& f);
+    // One frame on the clock: the frame's scaled or unscaled seconds, as the system runs on.
+    void Tick(double scaled, double unscaled);
     bool HasParticles() const;
     double EmissionEnd() const;  // clock time emission stops, for ever when looping
 

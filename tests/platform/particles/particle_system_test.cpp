@@ -51,6 +51,34 @@ TEST_F(ParticleSystemTest, NonLoopingStopsAfterItsDurationOfGameTime) {
     }
 }
 
+// A looping effect's clock: the game's scaled time or the unscaled one, times its speed (none
+// below zero).
+TEST_F(ParticleSystemTest, LoopingClockRunsOnItsTimeAndSpeed) {
+    struct Case {
+        float timeScale;
+        bool unscaled;
+        float speed;
+        float seconds;  // on the clock after ten frames
+    };
+    const Case cases[] = {
+        {1.0f, false, 1.0f, 10 * kFrame}, {0.5f, false, 1.0f, 5 * kFrame},
+        {0.0f, false, 1.0f, 0.0f},        {0.0f, true, 1.0f, 10 * kFrame},
+        {1.0f, false, 2.0f, 20 * kFrame}, {1.0f, false, -1.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "time scale " << c.timeScale << " unscaled "
+                                        << c.unscaled << " speed " << c.speed);
+        Time::timeScale = c.timeScale;
+        ParticleSystem* p = Make(100.0f, true);
+        p->useUnscaledTime = c.unscaled;
+        p->simulationSpeed = c.speed;
+        Step(10);
+        EXPECT_NEAR(p->time(), c.seconds, 1e-5f);
+        World::Destroy(&p->gameObject());
+        Step();
+    }
+}
+
 TEST_F(ParticleSystemTest, ParticlesOutliveEmissionUntilTheirLifetimeEnds) {
     ParticleSystem* p = Make(1.0f, false);
     p->rateOverTime = 20.0f;
