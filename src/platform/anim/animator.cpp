@@ -71,15 +71,11 @@ void Animator::Play(std::string_view state, int layer, float normalizedTime) {
     Enter(s, std::max(0.0f, normalizedTime));
 }
 
-AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
-    if (!HasController("GetCurrentAnimatorStateInfo")) return {};
-    if (layer != 0) {
+AnimatorStateInfo Animator::NoStateInfo(int layer) const {
+    if (HasController("GetCurrentAnimatorStateInfo"))
         ReportOnce(fmt::format("layer {}", layer),
                    fmt::format("no layer {} (only layer 0)", layer));
-        return {};
-    }
-    const State& s = active_->states()[state_];
-    return {static_cast<float>(time_), s.length, s.loop, s.name};
+    return {};
 }
 
 std::string_view Animator::currentStateName() const {

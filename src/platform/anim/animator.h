@@ -67,7 +67,12 @@ class Animator : public Component {
     bool GetBool(std::string_view name) const { return params_ & ParameterBit(name, "GetBool"); }
     // Enters `state` at `normalizedTime` now (the same state restarts). Only layer 0 exists.
     void Play(std::string_view state, int layer = 0, float normalizedTime = 0.0f);
-    AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
+    // Archers read their cycle every frame: in line.
+    AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const {
+        if (!active_ || layer != 0) return NoStateInfo(layer);
+        const State& s = active_->states()[state_];
+        return {static_cast<float>(time_), s.length, s.loop, s.name};
+    }
     std::string_view currentStateName() const;
 
     // One step of the animator system: in line, as most steps only move the clock.
@@ -99,6 +104,7 @@ class Animator : public Component {
         return NoParameter(name, call);
     }
     uint64_t NoParameter(std::string_view name, const char* call) const;
+    AnimatorStateInfo NoStateInfo(int layer) const;  // reports the missing controller or layer
     void Enter(int state, double normalizedTime);
     bool Passes(const State& s, const Transition& t) const;
     void TakeTransition(const AnimatorController& c);

@@ -44,9 +44,18 @@ struct WorldState {
     double fixedAccumulator = 0.0;
 };
 
-WorldState& S() {
+// The world's lists are made on first use, as objects may be made before main; after that a
+// pointer (zero before any constructor runs) answers without the static's guard.
+WorldState* state = nullptr;
+
+[[gnu::noinline]] WorldState& MakeState() {
     static WorldState s;
+    state = &s;
     return s;
+}
+
+WorldState& S() {
+    return state ? *state : MakeState();
 }
 
 template <class F>
