@@ -97,7 +97,7 @@ class Crowd {
     [[gnu::always_inline]] void NeighbourPassFor(Pass pass, float maxRadius, float reach,
                                                  int walkerRings);
     template <int W>
-    [[gnu::always_inline]] void ContactsOf(int k, float maxRadius, float reach, int walkerRings);
+    [[gnu::always_inline]] void Contacts(float maxRadius, float reach, int walkerRings);
     template <int W>
     [[gnu::always_inline]] void DodgeFor(int k, float maxRadius, int walkerRings);
     void Integrate(float dt);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/nav/crowd_math.h"
 #include "platform/nav/lanes.h"
@@ -87,60 +88,86 @@ bool Crowd::WideLanesAvailable() {
 #endif
 }
 
-// The agent at place k of the grid order notes whom it may touch: its neighbours are tested W at
-// a time without branching, those with a higher index kept, in grid order. A walker reads the
-// cells its dodge tests will read, but only as far as touching reaches (or its look ahead, when
-// that is shorter): the same pairs, in the same order, as a scan of all it watches would find.
-// Inlined, with what it calls, into each width's loop, so that it is built for that loop's
-// registers.
+// Every agent notes whom it may touch: its neighbours are tested W at a time without branching,
+// those with a higher index kept, in grid order. A walker reads the cells its dodge tests will
+// read, but only as far as touching reaches (or its look ahead, when that is shorter): the same
+// pairs, in the same order, as a scan of all it watches would find. Where each of W agents reads
+// is worked out for all W together. Inlined, with what it calls, into each width's loop, so that
+// it is built for that loop's registers.
 template <int W>
-inline void Crowd::ContactsOf(int k, float maxRadius, float reach, int walkerRings) {
+inline void Crowd::Contacts(float maxRadius, float reach, int walkerRings) {
     using L = lanes::Lanes<W>;
     using F = typename L::F;
     using I = typename L::I;
-    constexpr int kWidth = W;
     const Rows& r = rows_;
-    const int i = r.index[k];
-    const glm::vec2 p{r.x[k], r.z[k]}, want{r.wantX[k], r.wantZ[k]};
-    const bool dodges = r.walking[k] && Dot(want, want) > 0.0f;
-    const float ri = r.radius[k];
-    const float range = ri + maxRadius + (dodges ? std::min(kLookAhead, reach) : reach);
-
-    const F px = L::Splat(p.x), pz = L::Splat(p.y), range2 = L::Splat(range * range);
-    const F riv = L::Splat(ri), reachv = L::Splat(reach);
-    const I self = L::Splat(i), laneOffset = L::LaneNumbers();
+    const int n = size();
+    const float* const __restrict x = r.x.data();
+    const float* const __restrict z = r.z.data();
+    const float* const __restrict radii = r.radius.data();
+    const int32_t* const __restrict index = r.index.data();
+    const int* const cellStarts = grid_.RowStarts();
+    const int columns = grid_.columns();
+    const F reachv = L::Splat(reach);
+    const I laneOffset = L::LaneNumbers();
     // Room for every other agent and a last full write, so nothing can move the list mid-scan.
-    if (contacts_.size() < contactCount_ + r.index.size() + kWidth)
-        contacts_.resize(2 * contacts_.size() + r.index.size() + kWidth);
-    std::pair<int, int>* out = contacts_.data() + contactCount_;
-    // Those it may touch are few (about two an agent): each block read leaves kWidth bits in
-    // one word, and the set ones are written out once it is full and at the end.
-    constexpr int kBlocksPerWord = 64 / kWidth;
-    uint64_t touching = 0;
-    int blocks = 0, blockStart[kBlocksPerWord];
-    const auto writeTouching = [&] {
-        ForEachBit(touching, [&](int b) {
-            *out++ = {i, r.index[blockStart[b / kWidth] + b % kWidth]};
-        });
-        touching = 0;
-        blocks = 0;
-    };
-    grid_.ForEachRow(
-        p, dodges ? walkerRings : 1, range, [&](int begin, int end) __attribute__((always_inline)) {
-            for (int k0 = begin; k0 < end; k0 += kWidth) {
-                const I index = L::Load(&r.index[k0]);
-                const F dx = L::Load(&r.x[k0]) - px, dz = L::Load(&r.z[k0]) - pz;
-                const F dist2 = dx * dx + dz * dz;
-                const F touchSoon = riv + L::Load(&r.radius[k0]) + reachv;
-                const I near = (L::Splat(k0) + laneOffset < L::Splat(end)) & (dist2 <= range2);
-                touching |=
-                    uint64_t{L::Bits(near & (index > self) & (dist2 < touchSoon * touchSoon))}
-                    << (kWidth * blocks);
-                blockStart[blocks] = k0;
-                if (++blocks == kBlocksPerWord) writeTouching();
+    const size_t room = r.index.size() + W;
+    std::pair<int, int>* out = contacts_.data();
+    std::pair<int, int>* end = out + contacts_.size();
+    for (int k0 = 0; k0 < n; k0 += W) {
+        const F wantX = L::Load(&r.wantX[k0]), wantZ = L::Load(&r.wantZ[k0]);
+        const I dodges = L::Load(&r.walking[k0]) & (wantX * wantX + wantZ * wantZ > 0.0f);
+        const F range = (L::Load(&radii[k0]) + maxRadius) +
+                        L::Select(dodges, L::Splat(std::min(kLookAhead, reach)), reachv);
+        const auto reads = grid_.template ReadsOf<L>(L::Load(&x[k0]), L::Load(&z[k0]),
+                                                     1 + (dodges & (walkerRings - 1)), range);
+        int32_t first[W], rows[W], width[W];
+        float range2[W];
+        std::memcpy(first, &reads.first, sizeof first);
+        std::memcpy(rows, &reads.rows, sizeof rows);
+        std::memcpy(width, &reads.width, sizeof width);
+        const F r2 = range * range;
+        std::memcpy(range2, &r2, sizeof range2);
+        for (int l = 0, last = std::min(W, n - k0); l < last; ++l) {
+            const int k = k0 + l, i = index[k];
+            const F px = L::Splat(x[k]), pz = L::Splat(z[k]), rangev = L::Splat(range2[l]);
+            const F riv = L::Splat(radii[k]);
+            const I self = L::Splat(i);
+            if (static_cast<size_t>(end - out) < room) {
+                const size_t count = out - contacts_.data();
+                contacts_.resize(2 * contacts_.size() + room);
+                out = contacts_.data() + count;
+                end = contacts_.data() + contacts_.size();
             }
-        });
-    writeTouching();
+            // Those it may touch are few (about two an agent): each block read leaves W bits in
+            // one word, and the set ones are written out once it is full and at the end.
+            constexpr int kBlocksPerWord = 64 / W;
+            uint64_t touching = 0;
+            int blocks = 0, blockStart[kBlocksPerWord];
+            const auto writeTouching = [&] {
+                ForEachBit(touching, [&](int b) {
+                    *out++ = {i, index[blockStart[b / W] + b % W]};
+                });
+                touching = 0;
+                blocks = 0;
+            };
+            for (int row = 0, cell = first[l]; row < rows[l]; ++row, cell += columns) {
+                const int rowEnd = cellStarts[cell + width[l]];
+                for (int j = cellStarts[cell]; j < rowEnd; j += W) {
+                    const F dx = L::Load(&x[j]) - px, dz = L::Load(&z[j]) - pz;
+                    const F dist2 = dx * dx + dz * dz;
+                    const F touchSoon = riv + L::Load(&radii[j]) + reachv;
+                    const I near =
+                        (L::Splat(j) + laneOffset < L::Splat(rowEnd)) & (dist2 <= rangev);
+                    touching |= uint64_t{L::Bits(near & (L::Load(&index[j]) > self) &
+                                                 (dist2 < touchSoon * touchSoon))}
+                                << (W * blocks);
+                    blockStart[blocks] = j;
+                    if (++blocks == kBlocksPerWord) writeTouching();
+                }
+            }
+            writeTouching();
+        }
+    }
     contactCount_ = out - contacts_.data();
 }
 
@@ -228,10 +255,7 @@ inline void Crowd::DodgeFor(int k, float maxRadius, int walkerRings) {
 template <int W>
 [[gnu::always_inline]] inline void Crowd::NeighbourPassFor(Pass pass, float maxRadius, float reach,
                                                            int walkerRings) {
-    if (pass == Pass::kContacts) {
-        for (int k = 0; k < size(); ++k) ContactsOf<W>(k, maxRadius, reach, walkerRings);
-        return;
-    }
+    if (pass == Pass::kContacts) return Contacts<W>(maxRadius, reach, walkerRings);
     for (int k = 0; k < size(); ++k) {
         const int i = rows_.index[k];
         if (walking_[i])

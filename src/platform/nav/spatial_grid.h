@@ -13,6 +13,9 @@
 
 namespace sf {
 
+// Reads of eight lanes are inlined into functions built for wide registers (see lanes.h).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
 class SpatialGrid {
   public:
     void Build(const std::vector<glm::vec2>& points, float cellSize);
@@ -32,30 +35,65 @@ class SpatialGrid {
     template <class F>
     [[gnu::always_inline]] void ForEachRow(glm::vec2 p, int rings, float reach, F&& f) const {
         if (items_.empty()) return;
+        using L = lanes::Lanes<4>;
+        const Reads<L> r =
+            ReadsOf<L>(L::Splat(p.x), L::Splat(p.y), L::Splat(rings), L::Splat(reach));
+        for (int row = 0, cell = r.first[0]; row < r.rows[0]; ++row, cell += nx_)
+            f(start_[cell], start_[cell + r.width[0]]);
+    }
+    // Where the one above reads, for L::kWidth points at a time: the cell each one's first row
+    // starts at, how many rows and how many cells a row. Row r holds the positions [begin, end)
+    // of order() with begin = RowStarts()[first + r × columns()] and end = RowStarts()[that +
+    // width] (empty when width < 1). Not for an empty grid.
+    template <class L>
+    struct Reads {
+        typename L::I first, rows, width;
+    };
+    template <class L>
+    [[gnu::always_inline]] Reads<L> ReadsOf(typename L::F x, typename L::F z, typename L::I rings,
+                                            typename L::F reach) const {
+        using F = typename L::F;
+        using I = typename L::I;
         // Widened a little, and by more than the rounding of a large coordinate, so that every
         // point whose distance rounds to within reach is in the box.
-        const glm::vec2 m = reach * 1.001f + glm::abs(p) * 1e-6f;
-        // The box's corners and p's own cell, four coordinates at a time.
-        const Lanes::I box = CellsOf(Lanes::F{p.x - m.x, p.y - m.y, p.x + m.x, p.y + m.y});
-        const Lanes::I at = CellsOf(Lanes::F{p.x, p.y, p.x, p.y});
-        const int x0 = std::max(at[0] - rings, box[0]), x1 = std::min(at[0] + rings, box[2]);
-        const int z1 = std::min(at[1] + rings, box[3]);
-        for (int z = std::max(at[1] - rings, box[1]); z <= z1; ++z)
-            f(start_[z * nx_ + x0], start_[z * nx_ + x1 + 1]);
+        const F wide = reach * 1.001f;
+        const F mx = wide + Abs<L>(x) * 1e-6f, mz = wide + Abs<L>(z) * 1e-6f;
+        const I atX = Cells<L>(x, origin_.x, lastX_), atZ = Cells<L>(z, origin_.y, lastZ_);
+        const I x0 = Max<L>(atX - rings, Cells<L>(x - mx, origin_.x, lastX_));
+        const I x1 = Min<L>(atX + rings, Cells<L>(x + mx, origin_.x, lastX_));
+        const I z0 = Max<L>(atZ - rings, Cells<L>(z - mz, origin_.y, lastZ_));
+        const I z1 = Min<L>(atZ + rings, Cells<L>(z + mz, origin_.y, lastZ_));
+        return {z0 * nx_ + x0, z1 - z0 + 1, x1 - x0 + 1};
     }
+    const int* RowStarts() const { return start_.data(); }
+    int columns() const { return nx_; }
 
     float cellSize() const { return cell_; }
     // Point indices cell by cell; the cells of one row follow each other.
     const std::vector<int>& order() const { return items_; }
 
   private:
-    using Lanes = lanes::Lanes<4>;
-    // CellX and CellZ of x, z, x, z, the same arithmetic four at a time.
-    Lanes::I CellsOf(Lanes::F xzxz) const {
-        const Lanes::F cells = (xzxz - Lanes::F{origin_.x, origin_.y, origin_.x, origin_.y}) * inv_;
-        const Lanes::F atLeast0 = Lanes::Select(cells > 0.0f, cells, Lanes::Splat(0.0f));
-        const Lanes::F last{lastX_, lastZ_, lastX_, lastZ_};
-        return __builtin_convertvector(Lanes::Select(atLeast0 < last, atLeast0, last), Lanes::I);
+    // A coordinate's cell along one axis, lane by lane: the arithmetic of CellX and CellZ.
+    template <class L>
+    [[gnu::always_inline]] typename L::I Cells(typename L::F v, float origin, float last) const {
+        const typename L::F cells = (v - origin) * inv_;
+        const typename L::F atLeast0 = L::Select(cells > 0.0f, cells, L::Splat(0.0f));
+        return __builtin_convertvector(L::Select(atLeast0 < last, atLeast0, L::Splat(last)),
+                                       typename L::I);
+    }
+    // |v| by clearing the sign bit; where that differs from glm::abs (-0, and NaN's sign) the
+    // box's cells do not.
+    template <class L>
+    [[gnu::always_inline]] static typename L::F Abs(typename L::F v) {
+        return reinterpret_cast<typename L::F>(reinterpret_cast<typename L::I>(v) & 0x7fffffff);
+    }
+    template <class L>
+    [[gnu::always_inline]] static typename L::I Max(typename L::I a, typename L::I b) {
+        return a > b ? a : b;
+    }
+    template <class L>
+    [[gnu::always_inline]] static typename L::I Min(typename L::I a, typename L::I b) {
+        return a < b ? a : b;
     }
     int CellX(float x) const { return ClampCell((x - origin_.x) * inv_, lastX_); }
     int CellZ(float z) const { return ClampCell((z - origin_.y) * inv_, lastZ_); }
@@ -71,9 +109,10 @@ class SpatialGrid {
     float cell_ = 1.0f, inv_ = 1.0f;
     int nx_ = 1, nz_ = 1;
     float lastX_ = 0.0f, lastZ_ = 0.0f;  // the last cell's index along each axis
-    std::vector<int> start_;  // per cell, its first item; one extra entry at the end
-    std::vector<int> items_;  // point indices sorted by cell
+    std::vector<int> start_;             // per cell, its first item; one extra entry at the end
+    std::vector<int> items_;             // point indices sorted by cell
     std::vector<int> cellOf_, cursor_;
 };
+#pragma GCC diagnostic pop
 
 }  // namespace sf
