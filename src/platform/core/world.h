@@ -61,6 +61,8 @@ class World {
     // component's enabled flag switched, a transform rescaled, a field reported through
     // Touched, at or under `root`. Asking starts watching `root` as SubtreeVersion does.
     static uint64_t SubtreeStateVersion(const Object& root);
+    // Moves on with any such change anywhere (and with the first watch of a root).
+    static uint64_t stateVersion() { return stateVersion_; }
     // Reports a change at `at` that what is built from a subtree above it may read.
     static void Touched(const Object& at);
     template <class T>

@@ -11,16 +11,16 @@ namespace sf {
 SF_REGISTER(Canvas);
 
 float Canvas::scaleFactor() const {
-    if (uiScaleMode == CanvasScaleMode::ConstantPixelSize)
-        return pixelScale > 0 ? pixelScale : 1.0f;
+    if (uiScaleMode_ == CanvasScaleMode::ConstantPixelSize)
+        return pixelScale_ > 0 ? pixelScale_ : 1.0f;
     // The walks ask every frame; the logarithms are worked out again only when a size moves.
-    const ScaleInputs in{Screen::width, Screen::height, referenceResolution, matchWidthOrHeight};
+    const ScaleInputs in{Screen::width, Screen::height, referenceResolution_, matchWidthOrHeight_};
     if (in == scaleInputs_) return scale_;
     scaleInputs_ = in;
     const float sw = std::max(1, Screen::width), sh = std::max(1, Screen::height);
-    const float rw = std::max(1.0f, referenceResolution.x);
-    const float rh = std::max(1.0f, referenceResolution.y);
-    const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+    const float rw = std::max(1.0f, referenceResolution_.x);
+    const float rh = std::max(1.0f, referenceResolution_.y);
+    const float m = std::clamp(matchWidthOrHeight_, 0.0f, 1.0f);
     const float logScale = (1.0f - m) * std::log2(sw / rw) + m * std::log2(sh / rh);
     scale_ = std::exp2(logScale);
     return scale_;

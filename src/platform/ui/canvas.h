@@ -23,11 +23,18 @@ SF_ENUM_LIMITS(CanvasScaleMode, ConstantPixelSize, ScaleWithScreenSize);
 class Canvas : public Component {
     SF_COMPONENT(Canvas)
   public:
-    CanvasScaleMode uiScaleMode = CanvasScaleMode::ScaleWithScreenSize;
-    glm::vec2 referenceResolution{800.0f, 600.0f};
-    float matchWidthOrHeight = 0.0f;
-    float pixelScale = 1.0f;
-    int32_t sortingOrder = 0;
+    // Set through setters: the interface keeps what it worked out from them (the drawing
+    // order, the layouts) while no change is reported (World::SubtreeStateVersion).
+    CanvasScaleMode uiScaleMode() const { return uiScaleMode_; }
+    glm::vec2 referenceResolution() const { return referenceResolution_; }
+    float matchWidthOrHeight() const { return matchWidthOrHeight_; }
+    float pixelScale() const { return pixelScale_; }
+    int32_t sortingOrder() const { return sortingOrder_; }
+    void SetUIScaleMode(CanvasScaleMode m) { SetStateField(uiScaleMode_, m); }
+    void SetReferenceResolution(glm::vec2 r) { SetStateField(referenceResolution_, r); }
+    void SetMatchWidthOrHeight(float m) { SetStateField(matchWidthOrHeight_, m); }
+    void SetPixelScale(float s) { SetStateField(pixelScale_, s); }
+    void SetSortingOrder(int32_t order) { SetStateField(sortingOrder_, order); }
 
     // Pixels per canvas unit for the current screen size.
     float scaleFactor() const;
@@ -39,14 +46,19 @@ class Canvas : public Component {
 
     template <class R>
     void Describe(R& r) {
-        r("uiScaleMode", uiScaleMode);
-        r("referenceResolution", referenceResolution);
-        r("matchWidthOrHeight", matchWidthOrHeight);
-        r("pixelScale", pixelScale);
-        r("sortingOrder", sortingOrder);
+        r("uiScaleMode", uiScaleMode_);
+        r("referenceResolution", referenceResolution_);
+        r("matchWidthOrHeight", matchWidthOrHeight_);
+        r("pixelScale", pixelScale_);
+        r("sortingOrder", sortingOrder_);
     }
 
   private:
+    CanvasScaleMode uiScaleMode_ = CanvasScaleMode::ScaleWithScreenSize;
+    glm::vec2 referenceResolution_{800.0f, 600.0f};
+    float matchWidthOrHeight_ = 0.0f;
+    float pixelScale_ = 1.0f;
+    int32_t sortingOrder_ = 0;
     // What the last screen-size scale was worked out from, and the result.
     struct ScaleInputs {
         int width = -1, height = -1;

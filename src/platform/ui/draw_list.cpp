@@ -27,7 +27,7 @@ void AddOutline(UIDrawItem& item, const UINode& n) {
 void AddGraphic(std::vector<UIDrawItem>& out, const UINode& n, Graphic& g) {
     UIDrawItem item;
     item.object = n.object;
-    item.sortingOrder = n.canvas->sortingOrder;
+    item.sortingOrder = n.canvas->sortingOrder();
     item.rect = n.rect;
     item.color = g.color * g.tint();
     item.color.a *= g.fade() * n.alpha;
@@ -68,7 +68,7 @@ void AddListRows(std::vector<UIDrawItem>& out) {
         UIDrawItem row;
         row.kind = UIDrawKind::ListRow;
         row.object = &d->gameObject();
-        row.sortingOrder = canvas ? canvas->sortingOrder : 0;
+        row.sortingOrder = canvas ? canvas->sortingOrder() : 0;
         row.rect = d->OptionRect(i);
         row.color = kRowBackground;
         row.text = d->options[static_cast<size_t>(i)];

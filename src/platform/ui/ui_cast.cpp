@@ -72,14 +72,14 @@ void UISystem::Stamp(std::span<Canvas* const> roots) {
     for (Canvas* c : roots) in.roots.push_back(RootInputs(*c));
 }
 
-bool UISystem::Stamped(const ScratchLease& lease, std::span<Canvas* const> roots) {
+bool UISystem::Stamped(const ScratchLease& lease) {
     // A nested cast sees the tree as the outer walk does, not brought up to date: it neither
     // answers from nor adds to what is remembered, and what was keyed on the count is void.
+    // The outermost one was stamped when its roots were worked out.
     if (lease.nested()) {
         ++castVersion_;
         return false;
     }
-    Stamp(roots);
     return true;
 }
 
@@ -100,14 +100,14 @@ UISystem::CastAnswer& UISystem::Remember(Object* top, glm::vec2 p) {
 Object* UISystem::TopTargetAt(glm::vec2 p) {
     ScratchLease lease(*this);
     Scratch& s = lease.get();
-    DrawnRoots(s.roots, !lease.nested());
-    const bool stamped = Stamped(lease, s.roots);
+    const std::span<Canvas* const> roots = Roots(lease);
+    const bool stamped = Stamped(lease);
     if (stamped)
         if (const CastAnswer* known = Remembered(nullptr, p)) return known->hit;
     Object* hit = nullptr;
     // A canvas drawn later lies over every earlier one: the first from the top with a hit
     // has the top-most.
-    for (auto c = s.roots.rbegin(); c != s.roots.rend() && !hit; ++c) {
+    for (auto c = roots.rbegin(); c != roots.rend() && !hit; ++c) {
         const UITree::Part& part = *tree_.PartOf(*c);
         if (const int32_t at = CastPart(part, 0, s.cast, p, false); at >= 0)
             hit = tree_.EntriesOf(part)[at].object;
@@ -119,13 +119,13 @@ Object* UISystem::TopTargetAt(glm::vec2 p) {
 bool UISystem::AnyTargetWithin(Object& top, glm::vec2 p) {
     ScratchLease lease(*this);
     Scratch& s = lease.get();
-    DrawnRoots(s.roots, !lease.nested());
-    const bool stamped = Stamped(lease, s.roots);
+    const std::span<Canvas* const> roots = Roots(lease);
+    const bool stamped = Stamped(lease);
     if (stamped)
         if (const CastAnswer* known = Remembered(&top, p)) return known->any;
     bool any = false;
     int32_t at = 0;
-    if (const UITree::Part* part = Reach(top, s.roots, s.chain, at)) {
+    if (const UITree::Part* part = Reach(top, roots, s.chain, at)) {
         const size_t count = tree_.EntriesOf(*part).size();
         if (s.cast.size() < count) s.cast.resize(count);
         for (int32_t k : s.chain) CastAt(*part, k, s.cast, p);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/application.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/event_system.h"
@@ -77,19 +78,39 @@ void UISystem::Render() {
 }
 
 void UISystem::AddCanvas(Canvas* c) {
+    ++canvasChanges_;
     std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
     if (std::none_of(canvases_.begin(), canvases_.end(), [c](auto& r) { return r.Is(c); }))
         canvases_.push_back(c);
 }
 
 void UISystem::RemoveCanvas(const Canvas* c) {
+    ++canvasChanges_;
     std::erase_if(canvases_, [c](const Ref<Canvas>& r) { return !r || r.get() == c; });
 }
 
 std::vector<Canvas*> UISystem::RootCanvases() {
-    std::vector<Canvas*> out;
-    DrawnRoots(out, !walking_);
-    return out;
+    ScratchLease lease(*this);
+    const std::span<Canvas* const> roots = Roots(lease);
+    return {roots.begin(), roots.end()};
+}
+
+UISystem::RootsKey UISystem::KeyNow() const {
+    return {World::treeVersion(), World::stateVersion(), canvasChanges_, Screen::width,
+            Screen::height};
+}
+
+std::span<Canvas* const> UISystem::Roots(ScratchLease& lease) {
+    if (lease.nested()) {
+        DrawnRoots(lease.get().roots, false);
+        return lease.get().roots;
+    }
+    if (KeyNow() != drawnKey_) {
+        DrawnRoots(drawn_, true);
+        Stamp(drawn_);
+        drawnKey_ = KeyNow();  // after the first watch of a new root, which moves the counts
+    }
+    return drawn_;
 }
 
 void UISystem::DrawnRoots(std::vector<Canvas*>& out, bool refresh) {
@@ -110,22 +131,20 @@ void UISystem::DrawnRoots(std::vector<Canvas*>& out, bool refresh) {
     // A stable insertion sort: the few canvases need no buffer, which a stable sort would
     // allocate every walk.
     for (size_t i = 1; i < out.size(); ++i)
-        for (size_t k = i; k > 0 && out[k]->sortingOrder < out[k - 1]->sortingOrder; --k)
+        for (size_t k = i; k > 0 && out[k]->sortingOrder() < out[k - 1]->sortingOrder(); --k)
             std::swap(out[k], out[k - 1]);
 }
 
 void UISystem::Walk(const std::function<void(const UINode&)>& visit, bool layout) {
     ScratchLease lease(*this);
     Scratch& s = lease.get();
-    DrawnRoots(s.roots, !lease.nested());
-    for (Canvas* c : s.roots) WalkPart(*tree_.PartOf(c), 0, s.nodes, visit, layout);
+    for (Canvas* c : Roots(lease)) WalkPart(*tree_.PartOf(c), 0, s.nodes, visit, layout);
 }
 
 void UISystem::WalkWidgets(const std::function<void(Selectable&, bool)>& visit) {
     ScratchLease lease(*this);
     Scratch& s = lease.get();
-    DrawnRoots(s.roots, !lease.nested());
-    for (Canvas* c : s.roots) {
+    for (Canvas* c : Roots(lease)) {
         const std::span<const UITree::Entry> entries = tree_.EntriesOf(*tree_.PartOf(c));
         if (s.allowed.size() < entries.size()) s.allowed.resize(entries.size());
         for (int32_t i = 0, stop = static_cast<int32_t>(entries.size()); i < stop;) {
@@ -167,9 +186,8 @@ const UITree::Part* UISystem::Reach(Object& top, std::span<Canvas* const> roots,
 void UISystem::WalkFrom(Object& top, const std::function<void(const UINode&)>& visit) {
     ScratchLease lease(*this);
     Scratch& s = lease.get();
-    DrawnRoots(s.roots, !lease.nested());
     int32_t at = 0;
-    const UITree::Part* part = Reach(top, s.roots, s.chain, at);
+    const UITree::Part* part = Reach(top, Roots(lease), s.chain, at);
     if (!part) return;
     // The chain from the canvas down to `top`, each node made as the whole walk makes it.
     const size_t count = tree_.EntriesOf(*part).size();

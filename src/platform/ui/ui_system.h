@@ -139,8 +139,12 @@ class UISystem final : public EngineSystem {
     // gave them).
     void Stamp(std::span<Canvas* const> roots);
     class ScratchLease;
-    // Stamps for the outermost cast; false for a nested one, which remembers nothing.
-    bool Stamped(const ScratchLease& lease, std::span<Canvas* const> roots);
+    // The drawing roots for a walk or cast. The outermost one gets the kept list, worked out
+    // again (tree brought up to date, casts stamped) only when the world's counts, the screen
+    // or the canvases moved since; a nested one gets them as the outer walk sees the tree.
+    std::span<Canvas* const> Roots(ScratchLease& lease);
+    // False for a nested cast, which remembers nothing.
+    bool Stamped(const ScratchLease& lease);
     // The remembered answer for `top` at `p`, or nullptr.
     CastAnswer* Remembered(Object* top, glm::vec2 p);
     CastAnswer& Remember(Object* top, glm::vec2 p);
@@ -152,7 +156,7 @@ class UISystem final : public EngineSystem {
     };
     // Scratch lists of the outermost walk; a walk from inside a visit gets its own.
     struct Scratch {
-        std::vector<Canvas*> roots;
+        std::vector<Canvas*> roots;  // a nested walk's
         std::vector<UINode> nodes;
         std::vector<uint8_t> allowed;  // per entry, for WalkWidgets
         std::vector<CastNode> cast;    // per entry, for the casts
@@ -198,8 +202,21 @@ class UISystem final : public EngineSystem {
     int32_t CastPart(const UITree::Part& part, int32_t from, std::vector<CastNode>& cast,
                      glm::vec2 p, bool first) const;
 
+    // What the kept roots were worked out at. Nothing they (or the stamp) read changes
+    // without moving one of these: the world's counts move with every change of the tree and
+    // every switch or reported field anywhere (canvas fields included).
+    struct RootsKey {
+        uint64_t tree = ~uint64_t{0}, state = 0, canvases = 0;
+        int width = 0, height = 0;
+        bool operator==(const RootsKey&) const = default;
+    };
+    RootsKey KeyNow() const;
+
     std::vector<Ref<Canvas>> canvases_;
-    std::vector<Canvas*> live_;  // canvases_ without the gone ones, for the tree
+    uint64_t canvasChanges_ = 0;  // AddCanvas and RemoveCanvas calls
+    std::vector<Canvas*> live_;   // canvases_ without the gone ones, for the tree
+    std::vector<Canvas*> drawn_;  // the kept drawing roots
+    RootsKey drawnKey_;
     UITree tree_;
     Scratch scratch_;
     bool walking_ = false;

@@ -27,12 +27,12 @@ TEST_F(LayoutTest, CanvasScaleFollowsTheScreenByWidthHeightOrBlend) {
         {0, 0, CanvasScaleMode::ScaleWithScreenSize, 0.0f, 1.0f / 800.0f},  // no crash at 0
     };
     Canvas* c = MakeCanvas();
-    c->pixelScale = 1.5f;
+    c->SetPixelScale(1.5f);
     for (const Case& k : cases) {
         Screen::width = k.screenW;
         Screen::height = k.screenH;
-        c->uiScaleMode = k.mode;
-        c->matchWidthOrHeight = k.match;
+        c->SetUIScaleMode(k.mode);
+        c->SetMatchWidthOrHeight(k.match);
         EXPECT_NEAR(c->scaleFactor(), k.expected, 1e-4f)
             << k.screenW << "x" << k.screenH << " match " << k.match;
         EXPECT_TRUE(std::isfinite(c->rootLayout().screenRect().width));

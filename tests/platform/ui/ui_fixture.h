@@ -41,8 +41,8 @@ class UITest : public EngineTest {
     static Canvas* MakeCanvas(const std::string& name = "Canvas", int32_t sortingOrder = 0) {
         Object* o = Object::Create(name);
         auto* c = o->AddComponent<Canvas>();
-        c->referenceResolution = {800.0f, 600.0f};
-        c->sortingOrder = sortingOrder;
+        c->SetReferenceResolution({800.0f, 600.0f});
+        c->SetSortingOrder(sortingOrder);
         return c;
     }
     // A widget whose lower-left corner is at (r.x, r.y) of its parent, r.width × r.height.

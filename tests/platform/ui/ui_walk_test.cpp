@@ -44,7 +44,7 @@ bool SameNode(const UINode& a, const UINode& b) {
 
 TEST_F(UIWalkTest, AWalkFromAnObjectGivesTheWholeWalksNodesForItsPart) {
     Canvas* canvas = MakeCanvas("Canvas", 0);
-    canvas->referenceResolution = {640.0f, 480.0f};  // canvas units are not pixels
+    canvas->SetReferenceResolution({640.0f, 480.0f});  // canvas units are not pixels
     Object* root = &canvas->gameObject();
     Object* window = Widget(root, "Window", {40, 30, 500, 400});
     CanvasGroup* group = window->AddComponent<CanvasGroup>();
@@ -227,6 +227,8 @@ TEST_F(UIWalkTest, ACastAnswersAfreshAfterAnyChangeItReads) {
     CanvasGroup* group = front->AddComponent<CanvasGroup>();
     Canvas* other = MakeCanvas("Other", -1);
     Panel(&other->gameObject(), "Over", {110, 110, 50, 50});
+    Object* holder = Object::Create("Holder");  // above a canvas: no part of any walk
+    other->gameObject().SetParent(holder);
     CanvasGroup* backGroup = nullptr;
     const glm::vec2 p{130, 130};
 
@@ -265,14 +267,20 @@ TEST_F(UIWalkTest, ACastAnswersAfreshAfterAnyChangeItReads) {
          [&] { button->SetEnabled(true); }},
         {"a panel comes over it", [&] { Panel(root, "Late", {110, 110, 50, 50}); },
          [&] { Destroy(&root->transform().Find("Late")->gameObject()); }},
-        {"the other canvas comes on top", [&] { other->sortingOrder = 1; },
-         [&] { other->sortingOrder = -1; }},
+        {"the other canvas comes on top", [&] { other->SetSortingOrder(1); },
+         [&] { other->SetSortingOrder(-1); }},
         {"the other canvas is switched off", [&] { other->SetEnabled(false); },
          [&] { other->SetEnabled(true); }},
+        {"the other canvas on top is hidden from above",
+         [&] { other->SetSortingOrder(1); holder->SetActive(false); },
+         [&] { holder->SetActive(true); other->SetSortingOrder(-1); }},
+        {"the other canvas on top is drawn with a canvas above it",
+         [&] { other->SetSortingOrder(1); holder->AddComponent<Canvas>()->SetSortingOrder(-2); },
+         [&] { Destroy(holder->GetComponent<Canvas>()); other->SetSortingOrder(-1); }},
         {"the screen grows", [&] { Screen::width = 1600; }, [&] { Screen::width = 800; }},
         {"the canvas is laid out for another screen",
-         [&] { canvas->referenceResolution = {400, 300}; },
-         [&] { canvas->referenceResolution = {800, 600}; }},
+         [&] { canvas->SetReferenceResolution({400, 300}); },
+         [&] { canvas->SetReferenceResolution({800, 600}); }},
     };
     const auto expectPlain = [&] {
         const std::vector<PlainNode> plain = PlainWalkOfAll();
