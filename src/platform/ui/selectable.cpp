@@ -35,8 +35,7 @@ Image* Selectable::target() const {
     return FirstComponent<Image>(gameObject());
 }
 
-void Selectable::Show(SelectionState state) {
-    Image* t = target();
+void Selectable::ShowOn(Image* t, SelectionState state) {
     if (!t) return;
     Color tint{1.0f};
     SpriteRef swap;
@@ -84,8 +83,9 @@ void Selectable::Show(SelectionState state) {
 void Selectable::RefreshAll() {
     // Showing a state changes only images, never what the event system holds.
     const PointerHolds holds = PointerHolds::Now();
-    UISystem::Get().WalkWidgets([&holds](Selectable& s, bool groupsAllow) {
-        s.Show(s.StateGiven(groupsAllow, holds));
+    UISystem::Get().WalkWidgets([&holds](Selectable& s, bool groupsAllow, Image* own) {
+        Image* t = s.targetGraphic.get();  // target(), without searching the components
+        s.ShowOn(t ? t : own, s.StateGiven(groupsAllow, holds));
     });
 }
 

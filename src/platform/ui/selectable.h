@@ -90,7 +90,9 @@ class Selectable : public Component {
     };
     // The state, given whether the canvas groups above allow interaction.
     SelectionState StateGiven(bool groupsAllow, const PointerHolds& holds) const;
-    void Show(SelectionState state);
+    void Show(SelectionState state) { ShowOn(target(), state); }
+    // Shows the state on `t` (target(), or what it would give); nothing without one.
+    void ShowOn(Image* t, SelectionState state);
 
     template <class R>
     void DescribeSelectable(R& r) {

@@ -141,7 +141,7 @@ void UISystem::Walk(const std::function<void(const UINode&)>& visit, bool layout
     for (Canvas* c : Roots(lease)) WalkPart(*tree_.PartOf(c), 0, s.nodes, visit, layout);
 }
 
-void UISystem::WalkWidgets(const std::function<void(Selectable&, bool)>& visit) {
+void UISystem::WalkWidgets(const std::function<void(Selectable&, bool, Image*)>& visit) {
     ScratchLease lease(*this);
     Scratch& s = lease.get();
     for (Canvas* c : Roots(lease)) {
@@ -157,8 +157,10 @@ void UISystem::WalkWidgets(const std::function<void(Selectable&, bool)>& visit) 
             if (i > 0) g.interactable = s.allowed[e.parent];  // the only part a widget reads
             for (const CanvasGroup* group : tree_.Groups(e)) g = g.Under(*group);
             s.allowed[i] = g.interactable;
-            for (Selectable* w : tree_.Selectables(e))
-                if (!w->isDestroyed()) visit(*w, g.interactable);
+            const std::span<Selectable* const> widgets = tree_.Selectables(e);
+            Image* own = widgets.empty() ? nullptr : FirstLive(tree_.Images(e));
+            for (Selectable* w : widgets)
+                if (!w->isDestroyed()) visit(*w, g.interactable, own);
             ++i;
         }
     }

@@ -16,6 +16,7 @@ namespace sf {
 
 class Canvas;
 class Graphic;
+class Image;
 class Selectable;
 
 // Whether a class is a T is asked of each class once (dynamic casts compare type names, and
@@ -91,9 +92,11 @@ class UISystem final : public EngineSystem {
     // only the objects and their canvas groups.
     void Walk(const std::function<void(const UINode&)>& visit, bool layout = true);
     // The widgets (Selectables not queued for destruction) of that walk in its order, each
-    // with whether the canvas groups above it let it be used: what a walk without layout
-    // gives, without making its nodes.
-    void WalkWidgets(const std::function<void(Selectable&, bool groupsAllow)>& visit);
+    // with whether the canvas groups above it let it be used (what a walk without layout
+    // gives, without making its nodes) and the first live Image on its object (what a widget
+    // without a target graphic shows its state on), without searching its components.
+    void WalkWidgets(
+        const std::function<void(Selectable&, bool groupsAllow, Image* ownImage)>& visit);
     // The part of that walk at and under `top`, nodes exactly as the whole walk gives them;
     // nothing when the walk does not reach `top`.
     void WalkFrom(Object& top, const std::function<void(const UINode&)>& visit);

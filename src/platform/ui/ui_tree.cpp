@@ -6,13 +6,14 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/image.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_system.h"
 
 namespace sf {
 
 namespace {
-enum Kind : uint8_t { kRect = 1, kGroup = 2, kGraphic = 4, kSelectable = 8 };
+enum Kind : uint8_t { kRect = 1, kGroup = 2, kGraphic = 4, kSelectable = 8, kImage = 16 };
 
 template <class T>
 UITree::Range Collect(const Object& o, const std::vector<uint8_t>& kinds, uint8_t kind,
@@ -52,6 +53,7 @@ void UITree::Refresh(std::span<Canvas* const> canvases) {
     groups_.clear();
     graphics_.clear();
     selectables_.clear();
+    images_.clear();
     for (Canvas* c : canvases) Build(*c);
     rootsVersion_ = World::treeVersion();  // after Build, whose first watch of a root counts
 }
@@ -73,7 +75,8 @@ uint8_t UITree::KindsOf(const Component& c) {
         it->second = (ClassIsA<RectTransform>(c) ? kRect : 0) |
                      (&c.GetClass() == &CanvasGroup::StaticClass() ? kGroup : 0) |
                      (ClassIsA<Graphic>(c) ? kGraphic : 0) |
-                     (ClassIsA<Selectable>(c) ? kSelectable : 0);
+                     (ClassIsA<Selectable>(c) ? kSelectable : 0) |
+                     (ClassIsA<Image>(c) ? kImage : 0);
     return it->second;
 }
 
@@ -89,6 +92,7 @@ int32_t UITree::Add(Object& o, int32_t parent, uint32_t partBegin) {
     e.groups = Collect(o, kinds, kGroup, groups_);
     e.graphics = Collect(o, kinds, kGraphic, graphics_);
     e.selectables = Collect(o, kinds, kSelectable, selectables_);
+    e.images = Collect(o, kinds, kImage, images_);
     e.widgetsBelow = e.selectables.count > 0;
     entries_.push_back(e);
     bool widgetsBelow = e.widgetsBelow;

@@ -18,6 +18,7 @@ class CanvasGroup;
 class ClassInfo;
 class Component;
 class Graphic;
+class Image;
 class Object;
 class RectTransform;
 class Selectable;
@@ -33,7 +34,7 @@ class UITree {
         int32_t end = 0;      // one past the last entry of this object's subtree
         // The object's components of each kind, in component order (some may have been
         // queued for destruction since): places in the lists below.
-        Range rects, groups, graphics, selectables;
+        Range rects, groups, graphics, selectables, images;
         bool widgetsBelow = false;  // a Selectable at or under this object
     };
     struct Part {
@@ -64,6 +65,7 @@ class UITree {
     std::span<Selectable* const> Selectables(const Entry& e) const {
         return Slice(selectables_, e.selectables);
     }
+    std::span<Image* const> Images(const Entry& e) const { return Slice(images_, e.images); }
 
   private:
     template <class T>
@@ -84,6 +86,7 @@ class UITree {
     std::vector<CanvasGroup*> groups_;  // of exactly that class, as GroupState reads them
     std::vector<Graphic*> graphics_;
     std::vector<Selectable*> selectables_;
+    std::vector<Image*> images_;
 };
 
 }  // namespace sf

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -144,10 +145,13 @@ void ExpectWalkIsPlain() {
     });
     EXPECT_EQ(i, plain.size());
 
-    std::vector<std::pair<Selectable*, bool>> widgets, plainWidgets;
+    std::vector<std::tuple<Selectable*, bool, Image*>> widgets, plainWidgets;
     for (const PlainNode& n : plain)
-        for (Selectable* w : n.widgets) plainWidgets.emplace_back(w, n.node.interactable);
-    UISystem::Get().WalkWidgets([&](Selectable& w, bool allow) { widgets.emplace_back(&w, allow); });
+        for (Selectable* w : n.widgets)
+            plainWidgets.emplace_back(w, n.node.interactable, FirstComponent<Image>(*n.node.object));
+    UISystem::Get().WalkWidgets([&](Selectable& w, bool allow, Image* own) {
+        widgets.emplace_back(&w, allow, own);
+    });
     EXPECT_EQ(widgets, plainWidgets);
 
     // The pointer's cast: the last plain node that takes the point, over a grid of points
@@ -169,7 +173,7 @@ TEST_F(UIWalkTest, TheWalkFollowsEveryChangeOfTheHierarchy) {
     Object* row = Widget(window, "Row", {10, 10, 300, 50});
     Image* icon = Panel(row, "Icon", {5, 5, 20, 20});
     Button* ok = MakeButton(row, "OK", {30, 5, 20, 20}, nullptr);
-    MakeButton(window, "Cancel", {100, 100, 50, 20}, nullptr);
+    Button* cancel = MakeButton(window, "Cancel", {100, 100, 50, 20}, nullptr);
     Object* holder = Object::Create("Holder");  // no canvas of its own yet
     Canvas* inner = MakeCanvas("Inner", 1);
     inner->gameObject().SetParent(holder);
@@ -195,6 +199,7 @@ TEST_F(UIWalkTest, TheWalkFollowsEveryChangeOfTheHierarchy) {
         {"a widget goes", [&] { Destroy(ok); }},
         {"a rectangle goes", [&] { Destroy(row->GetComponent<RectTransform>()); }},
         {"a graphic goes", [&] { Destroy(icon); }},
+        {"a widget's image goes", [&] { Destroy(cancel->GetComponent<Image>()); }},
         {"a branch goes", [&] { Destroy(window); }},
         {"the frame frees what went", [&] { Step(); }},
         {"a canvas comes above a canvas", [&] { holder->AddComponent<Canvas>(); }},
