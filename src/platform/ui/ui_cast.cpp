@@ -1,5 +1,6 @@
-// The pointer's casts over the flattened interface: the walk's layout, kept per entry in a
-// small node, and a test per node, with no node made and no visit called.
+// The pointer's casts over the flattened interface: the walk's layout, kept per entry while
+// nothing it is made from changes, and a test of rectangles per cast, with no node made and
+// no visit called.
 #include "platform/core/same_bits.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
@@ -18,14 +19,9 @@ bool HasLiveTarget(std::span<Graphic* const> graphics) {
         if (!g->isDestroyed() && g->raycastTarget() && g->enabled()) return true;
     return false;
 }
-
-bool Holds(const Rect& r, glm::vec2 p) {
-    return r.width > 0 && r.height > 0 && r.Contains(p);
-}
 }  // namespace
 
-bool UISystem::CastAt(const UITree::Part& part, int32_t i, std::vector<CastNode>& cast,
-                      glm::vec2 p) const {
+bool UISystem::TakesAt(const UITree::Part& part, int32_t i, std::vector<CastNode>& cast) const {
     const UITree::Entry& e = tree_.EntriesOf(part)[i];
     CastNode& n = cast[i];
     const CastNode* parent = i > 0 ? &cast[e.parent] : nullptr;
@@ -34,28 +30,40 @@ bool UISystem::CastAt(const UITree::Part& part, int32_t i, std::vector<CastNode>
     if (parent) g.blocksRaycasts = parent->blocksRaycasts;
     for (const CanvasGroup* group : tree_.Groups(e)) g = g.Under(*group);
     n.blocksRaycasts = g.blocksRaycasts;
-    return n.blocksRaycasts && HasLiveTarget(tree_.Graphics(e)) &&
-           Holds(n.layout.screenRect(), p);
+    return n.blocksRaycasts && HasLiveTarget(tree_.Graphics(e));
 }
 
-int32_t UISystem::CastPart(const UITree::Part& part, int32_t from, std::vector<CastNode>& cast,
-                           glm::vec2 p, bool first) const {
+std::span<const UISystem::KeptEntry> UISystem::Kept(const UITree::Part& part,
+                                                    std::vector<CastNode>& cast) {
+    if (keptBuilds_ != tree_.builds()) {  // the parts were made again: none is kept
+        keptBuilds_ = tree_.builds();
+        keptParts_.clear();
+    }
+    if (kept_.size() < part.end) kept_.resize(part.end);
+    const std::span<KeptEntry> kept{kept_.data() + part.begin, kept_.data() + part.end};
+    KeptPart* known = nullptr;
+    for (KeptPart& k : keptParts_)
+        if (k.part == &part) known = &k;
+    if (!known) known = &keptParts_.emplace_back(KeptPart{&part, 0});
+    if (known->version == castVersion_) return kept;
+    known->version = castVersion_;
     const std::span<const UITree::Entry> entries = tree_.EntriesOf(part);
     if (cast.size() < entries.size()) cast.resize(entries.size());
-    int32_t hit = -1;
-    for (int32_t i = from, stop = entries[from].end; i < stop;) {
+    for (int32_t i = 0, stop = static_cast<int32_t>(entries.size()); i < stop;) {
         const UITree::Entry& e = entries[i];
-        if (i > 0 && !Walked(*e.object)) {
-            i = e.end;
+        if (i > 0 && !Walked(*e.object)) {  // the walk does not go in: nothing there takes it
+            for (; i < e.end; ++i) kept[i].takes = false;
             continue;
         }
-        if (CastAt(part, i, cast, p)) {
-            hit = i;
-            if (first) break;
+        KeptEntry& k = kept[i];
+        k.takes = TakesAt(part, i, cast);
+        if (k.takes) {
+            k.rect = cast[i].layout.screenRect();
+            k.takes = k.rect.width > 0 && k.rect.height > 0;
         }
         ++i;
     }
-    return hit;
+    return kept;
 }
 
 void UISystem::Stamp(std::span<Canvas* const> roots) {
@@ -74,8 +82,8 @@ void UISystem::Stamp(std::span<Canvas* const> roots) {
 
 bool UISystem::Stamped(const ScratchLease& lease) {
     // A nested cast sees the tree as the outer walk does, not brought up to date: it neither
-    // answers from nor adds to what is remembered, and what was keyed on the count is void.
-    // The outermost one was stamped when its roots were worked out.
+    // answers from nor adds to what is remembered, and what was keyed on the count (answers,
+    // kept entries) is void. The outermost one was stamped when its roots were worked out.
     if (lease.nested()) {
         ++castVersion_;
         return false;
@@ -105,12 +113,16 @@ Object* UISystem::TopTargetAt(glm::vec2 p) {
     if (stamped)
         if (const CastAnswer* known = Remembered(nullptr, p)) return known->hit;
     Object* hit = nullptr;
-    // A canvas drawn later lies over every earlier one: the first from the top with a hit
-    // has the top-most.
+    // A canvas drawn later lies over every earlier one, and within one a later entry over an
+    // earlier one: the first from the top that takes the point is the top-most.
     for (auto c = roots.rbegin(); c != roots.rend() && !hit; ++c) {
         const UITree::Part& part = *tree_.PartOf(*c);
-        if (const int32_t at = CastPart(part, 0, s.cast, p, false); at >= 0)
-            hit = tree_.EntriesOf(part)[at].object;
+        const std::span<const KeptEntry> kept = Kept(part, s.cast);
+        for (size_t i = kept.size(); i-- > 0;)
+            if (kept[i].takes && kept[i].rect.Contains(p)) {
+                hit = tree_.EntriesOf(part)[i].object;
+                break;
+            }
     }
     if (stamped) Remember(nullptr, p).hit = hit;
     return hit;
@@ -126,10 +138,9 @@ bool UISystem::AnyTargetWithin(Object& top, glm::vec2 p) {
     bool any = false;
     int32_t at = 0;
     if (const UITree::Part* part = Reach(top, roots, s.chain, at)) {
-        const size_t count = tree_.EntriesOf(*part).size();
-        if (s.cast.size() < count) s.cast.resize(count);
-        for (int32_t k : s.chain) CastAt(*part, k, s.cast, p);
-        any = CastPart(*part, at, s.cast, p, true) >= 0;
+        const std::span<const KeptEntry> kept = Kept(*part, s.cast);
+        for (int32_t i = at, stop = tree_.EntriesOf(*part)[at].end; i < stop && !any; ++i)
+            any = kept[i].takes && kept[i].rect.Contains(p);
     }
     if (stamped) Remember(&top, p).any = any;
     return any;

@@ -114,7 +114,7 @@ class UISystem final : public EngineSystem {
     // a drawing canvas an active or enabled flag, a transform's scale, a rectangle, canvas
     // group or raycast-target field (World::SubtreeStateVersion). While it stands still a
     // cast at the same point gives the same answer, and the casts above answer from what they
-    // found last time.
+    // found last time; at another point they lay nothing out again.
     uint64_t castVersion() const { return castVersion_; }
 
     // What the casts' answers were worked out from (castVersion).
@@ -152,10 +152,21 @@ class UISystem final : public EngineSystem {
     CastAnswer* Remembered(Object* top, glm::vec2 p);
     CastAnswer& Remember(Object* top, glm::vec2 p);
 
-    // What a cast keeps of each node: its layout and whether the groups above block.
+    // What a cast works out for each node: its layout and whether the groups above block.
     struct CastNode {
         UILayout layout;
         bool blocksRaycasts = true;
+    };
+    // What the casts keep of each entry of a part while the cast count stands still: its
+    // screen rectangle, and whether it takes the pointer anywhere inside (the walk goes to it,
+    // the groups above block, a live target, a rectangle not empty).
+    struct KeptEntry {
+        Rect rect;
+        bool takes = false;
+    };
+    struct KeptPart {
+        const UITree::Part* part = nullptr;
+        uint64_t version = 0;  // the cast count its entries were kept at
     };
     // Scratch lists of the outermost walk; a walk from inside a visit gets its own.
     struct Scratch {
@@ -197,13 +208,12 @@ class UISystem final : public EngineSystem {
     // to `top`'s parent in `chain`, top-most first; nullptr when the walk does not reach `top`.
     const UITree::Part* Reach(Object& top, std::span<Canvas* const> roots,
                               std::vector<int32_t>& chain, int32_t& at) const;
-    // cast[i] for entry i of `part`, from its parent's; whether the node takes the pointer.
-    bool CastAt(const UITree::Part& part, int32_t i, std::vector<CastNode>& cast,
-                glm::vec2 p) const;
-    // The last entry of the walk from `from` through its subtree that takes the pointer (-1
-    // for none); with `first`, the first one found instead. Parents' nodes must be in `cast`.
-    int32_t CastPart(const UITree::Part& part, int32_t from, std::vector<CastNode>& cast,
-                     glm::vec2 p, bool first) const;
+    // cast[i] for entry i of `part`, from its parent's; whether the node takes the pointer
+    // where its rectangle (not empty) holds it.
+    bool TakesAt(const UITree::Part& part, int32_t i, std::vector<CastNode>& cast) const;
+    // The kept entries of `part`, indexed as its entries: worked out again (a walk of the
+    // part with `cast` as scratch) when the cast count has moved on since.
+    std::span<const KeptEntry> Kept(const UITree::Part& part, std::vector<CastNode>& cast);
 
     // What the kept roots were worked out at. Nothing they (or the stamp) read changes
     // without moving one of these: the world's counts move with every change of the tree and
@@ -227,6 +237,9 @@ class UISystem final : public EngineSystem {
     uint64_t castVersion_ = 1;
     std::array<CastAnswer, 8> answers_{};  // the last few casts, the oldest replaced first
     size_t nextAnswer_ = 0;
+    std::vector<KeptEntry> kept_;  // by place in the tree's entries
+    std::vector<KeptPart> keptParts_;
+    uint64_t keptBuilds_ = 0;  // the tree's builds the parts above are of
 };
 
 }  // namespace sf

@@ -309,6 +309,32 @@ TEST_F(UIWalkTest, ACastAnswersAfreshAfterAnyChangeItReads) {
     }
 }
 
+// A cast from inside a walk's visit reads the switches made there, though the casts before it
+// kept what they found; the casts after the walk read them too.
+TEST_F(UIWalkTest, ACastInsideAWalkSeesWhatItsVisitSwitched) {
+    Canvas* canvas = MakeCanvas();
+    Object* back = &Panel(&canvas->gameObject(), "Back", {100, 100, 200, 200})->gameObject();
+    Image* front = Panel(&canvas->gameObject(), "Front", {150, 150, 50, 50});
+    const glm::vec2 p{160, 160}, q{110, 110};
+    EXPECT_EQ(EventSystem::Raycast(p).object, &front->gameObject());
+    EXPECT_EQ(EventSystem::Raycast(q).object, back);
+    std::vector<Object*> inside;
+    UISystem::Get().Walk(
+        [&](const UINode& n) {
+            if (n.object != back) return;
+            front->SetRaycastTarget(false);
+            inside.push_back(EventSystem::Raycast(p).object);
+            inside.push_back(EventSystem::Raycast({170, 170}).object);
+            front->SetRaycastTarget(true);
+            inside.push_back(EventSystem::Raycast(p).object);
+            front->gameObject().SetActive(false);
+        },
+        false);
+    EXPECT_EQ(inside, (std::vector<Object*>{back, back, &front->gameObject()}));
+    EXPECT_EQ(EventSystem::Raycast(p).object, back);
+    EXPECT_FALSE(EventSystem::MayHitWithin(front->gameObject(), p));
+}
+
 TEST_F(UIWalkTest, OnlyATargetWithinTheObjectUnderThePointMayBeHitThere) {
     Canvas* canvas = MakeCanvas();
     Object* root = &canvas->gameObject();
