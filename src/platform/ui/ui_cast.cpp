@@ -1,6 +1,8 @@
-// The pointer's casts over the flattened interface: the walk's layout, kept per entry while
-// nothing it is made from changes, and a test of rectangles per cast, with no node made and
-// no visit called.
+// The pointer's casts over the flattened interface: the entries that take the pointer and
+// their screen rectangles, found with the walk's layout and kept while nothing they are found
+// from changes, and a test of rectangles per cast, with no node made and no visit called.
+#include <algorithm>
+
 #include "platform/core/same_bits.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
@@ -33,37 +35,33 @@ bool UISystem::TakesAt(const UITree::Part& part, int32_t i, std::vector<CastNode
     return n.blocksRaycasts && HasLiveTarget(tree_.Graphics(e));
 }
 
-std::span<const UISystem::KeptEntry> UISystem::Kept(const UITree::Part& part,
-                                                    std::vector<CastNode>& cast) {
+const std::vector<UISystem::Taker>& UISystem::Takers(const UITree::Part& part,
+                                                     std::vector<CastNode>& cast) {
     if (keptBuilds_ != tree_.builds()) {  // the parts were made again: none is kept
         keptBuilds_ = tree_.builds();
-        keptParts_.clear();
+        kept_.clear();
     }
-    if (kept_.size() < part.end) kept_.resize(part.end);
-    const std::span<KeptEntry> kept{kept_.data() + part.begin, kept_.data() + part.end};
     KeptPart* known = nullptr;
-    for (KeptPart& k : keptParts_)
+    for (KeptPart& k : kept_)
         if (k.part == &part) known = &k;
-    if (!known) known = &keptParts_.emplace_back(KeptPart{&part, 0});
-    if (known->version == castVersion_) return kept;
+    if (!known) known = &kept_.emplace_back(KeptPart{&part, 0, {}});
+    if (known->version == castVersion_) return known->takers;
     known->version = castVersion_;
+    known->takers.clear();
     const std::span<const UITree::Entry> entries = tree_.EntriesOf(part);
     if (cast.size() < entries.size()) cast.resize(entries.size());
     for (int32_t i = 0, stop = static_cast<int32_t>(entries.size()); i < stop;) {
         const UITree::Entry& e = entries[i];
-        if (i > 0 && !Walked(*e.object)) {  // the walk does not go in: nothing there takes it
-            for (; i < e.end; ++i) kept[i].takes = false;
+        if (i > 0 && !Walked(*e.object)) {  // the walk does not go in
+            i = e.end;
             continue;
         }
-        KeptEntry& k = kept[i];
-        k.takes = TakesAt(part, i, cast);
-        if (k.takes) {
-            k.rect = cast[i].layout.screenRect();
-            k.takes = k.rect.width > 0 && k.rect.height > 0;
-        }
+        if (TakesAt(part, i, cast))
+            if (const Rect r = cast[i].layout.screenRect(); r.width > 0 && r.height > 0)
+                known->takers.push_back({i, r});
         ++i;
     }
-    return kept;
+    return known->takers;
 }
 
 void UISystem::Stamp(std::span<Canvas* const> roots) {
@@ -83,7 +81,7 @@ void UISystem::Stamp(std::span<Canvas* const> roots) {
 bool UISystem::Stamped(const ScratchLease& lease) {
     // A nested cast sees the tree as the outer walk does, not brought up to date: it neither
     // answers from nor adds to what is remembered, and what was keyed on the count (answers,
-    // kept entries) is void. The outermost one was stamped when its roots were worked out.
+    // the takers) is void. The outermost one was stamped when its roots were worked out.
     if (lease.nested()) {
         ++castVersion_;
         return false;
@@ -117,10 +115,10 @@ Object* UISystem::TopTargetAt(glm::vec2 p) {
     // earlier one: the first from the top that takes the point is the top-most.
     for (auto c = roots.rbegin(); c != roots.rend() && !hit; ++c) {
         const UITree::Part& part = *tree_.PartOf(*c);
-        const std::span<const KeptEntry> kept = Kept(part, s.cast);
-        for (size_t i = kept.size(); i-- > 0;)
-            if (kept[i].takes && kept[i].rect.Contains(p)) {
-                hit = tree_.EntriesOf(part)[i].object;
+        const std::vector<Taker>& takers = Takers(part, s.cast);
+        for (auto t = takers.rbegin(); t != takers.rend(); ++t)
+            if (t->rect.Contains(p)) {
+                hit = tree_.EntriesOf(part)[t->entry].object;
                 break;
             }
     }
@@ -138,9 +136,12 @@ bool UISystem::AnyTargetWithin(Object& top, glm::vec2 p) {
     bool any = false;
     int32_t at = 0;
     if (const UITree::Part* part = Reach(top, roots, s.chain, at)) {
-        const std::span<const KeptEntry> kept = Kept(*part, s.cast);
-        for (int32_t i = at, stop = tree_.EntriesOf(*part)[at].end; i < stop && !any; ++i)
-            any = kept[i].takes && kept[i].rect.Contains(p);
+        // The subtree's entries run from `at` to its end, and the takers are in entry order.
+        const std::vector<Taker>& takers = Takers(*part, s.cast);
+        const int32_t end = tree_.EntriesOf(*part)[at].end;
+        auto t = std::lower_bound(takers.begin(), takers.end(), at,
+                                  [](const Taker& k, int32_t i) { return k.entry < i; });
+        for (; t != takers.end() && t->entry < end && !any; ++t) any = t->rect.Contains(p);
     }
     if (stamped) Remember(&top, p).any = any;
     return any;

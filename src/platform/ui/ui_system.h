@@ -157,16 +157,17 @@ class UISystem final : public EngineSystem {
         UILayout layout;
         bool blocksRaycasts = true;
     };
-    // What the casts keep of each entry of a part while the cast count stands still: its
-    // screen rectangle, and whether it takes the pointer anywhere inside (the walk goes to it,
-    // the groups above block, a live target, a rectangle not empty).
-    struct KeptEntry {
+    // An entry that takes the pointer wherever its screen rectangle holds it: the walk goes
+    // to it, the groups above block, it has a live target and its rectangle is not empty.
+    struct Taker {
+        int32_t entry = 0;
         Rect rect;
-        bool takes = false;
     };
+    // What the casts keep of a part while the cast count stands still: its takers.
     struct KeptPart {
         const UITree::Part* part = nullptr;
-        uint64_t version = 0;  // the cast count its entries were kept at
+        uint64_t version = 0;  // the cast count they were found at
+        std::vector<Taker> takers;  // in entry order
     };
     // Scratch lists of the outermost walk; a walk from inside a visit gets its own.
     struct Scratch {
@@ -211,9 +212,9 @@ class UISystem final : public EngineSystem {
     // cast[i] for entry i of `part`, from its parent's; whether the node takes the pointer
     // where its rectangle (not empty) holds it.
     bool TakesAt(const UITree::Part& part, int32_t i, std::vector<CastNode>& cast) const;
-    // The kept entries of `part`, indexed as its entries: worked out again (a walk of the
-    // part with `cast` as scratch) when the cast count has moved on since.
-    std::span<const KeptEntry> Kept(const UITree::Part& part, std::vector<CastNode>& cast);
+    // The takers of `part`, found again (a walk of the part with `cast` as scratch) when the
+    // cast count has moved on since.
+    const std::vector<Taker>& Takers(const UITree::Part& part, std::vector<CastNode>& cast);
 
     // What the kept roots were worked out at. Nothing they (or the stamp) read changes
     // without moving one of these: the world's counts move with every change of the tree and
@@ -237,9 +238,8 @@ class UISystem final : public EngineSystem {
     uint64_t castVersion_ = 1;
     std::array<CastAnswer, 8> answers_{};  // the last few casts, the oldest replaced first
     size_t nextAnswer_ = 0;
-    std::vector<KeptEntry> kept_;  // by place in the tree's entries
-    std::vector<KeptPart> keptParts_;
-    uint64_t keptBuilds_ = 0;  // the tree's builds the parts above are of
+    std::vector<KeptPart> kept_;
+    uint64_t keptBuilds_ = 0;  // the tree's builds the parts kept are of
 };
 
 }  // namespace sf

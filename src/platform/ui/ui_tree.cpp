@@ -113,10 +113,16 @@ const UITree::Part* UITree::PartOf(const Canvas* c) const {
 }
 
 int32_t UITree::IndexOf(const Part& p, const Object& o) const {
-    const std::span<const Entry> entries = EntriesOf(p);
-    for (size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].object == &o) return static_cast<int32_t>(i);
-    return -1;
+    if (sortedBuilds_ != builds_) {
+        sortedBuilds_ = builds_;
+        sorted_.clear();
+        for (uint32_t i = 0; i < entries_.size(); ++i) sorted_.push_back({entries_[i].object, i});
+        std::sort(sorted_.begin(), sorted_.end());
+    }
+    // An object is in a part once, and in a canvas's part as well as its outer canvas's.
+    const auto it = std::lower_bound(sorted_.begin(), sorted_.end(), Place{&o, p.begin});
+    if (it == sorted_.end() || it->object != &o || it->at >= p.end) return -1;
+    return static_cast<int32_t>(it->at - p.begin);
 }
 
 }  // namespace sf

@@ -7,6 +7,7 @@
 // rest of the scene does. What can change without moving the tree (active flags, enabled
 // flags, fields) the walks still read live.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -53,7 +54,8 @@ class UITree {
     std::span<const Entry> EntriesOf(const Part& p) const {
         return {entries_.data() + p.begin, entries_.data() + p.end};
     }
-    // The entry of `o` within `p`, or -1.
+    // The entry of `o` within `p`, or -1: looked up in a list of the entries sorted by
+    // object, made once per build when first asked.
     int32_t IndexOf(const Part& p, const Object& o) const;
 
     // An entry's components of each kind.
@@ -87,6 +89,16 @@ class UITree {
     std::vector<Graphic*> graphics_;
     std::vector<Selectable*> selectables_;
     std::vector<Image*> images_;
+    struct Place {
+        const Object* object;
+        uint32_t at;  // in entries_
+        bool operator<(const Place& o) const {
+            return std::less<const Object*>()(object, o.object) ||
+                   (object == o.object && at < o.at);
+        }
+    };
+    mutable std::vector<Place> sorted_;  // every entry, by object, then place
+    mutable uint64_t sortedBuilds_ = 0;  // the build sorted_ is of (0: none)
 };
 
 }  // namespace sf
