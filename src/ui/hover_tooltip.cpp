@@ -21,15 +21,12 @@ void HoverTooltip::Start() {
 void HoverTooltip::Update() {
     Object* tip = _tooltip.get();
     if (!tip) return;
-    // The tip itself may lie under the pointer once shown; it still counts as over. Only a
-    // hit inside the two can count, so with nothing of theirs under the pointer the whole
-    // interface is not cast against.
-    const glm::vec2 at = EventSystem::pointer().position;
-    bool over = false;
-    if (EventSystem::MayHitWithin(gameObject(), at) || EventSystem::MayHitWithin(*tip, at)) {
-        const UIHit hit = EventSystem::Raycast(at);
-        over = hit.object && (IsWithin(hit.object, &gameObject()) || IsWithin(hit.object, tip));
-    }
+    // The tip itself may lie under the pointer once shown; it still counts as over. The
+    // interface remembers its cast at a resting point, so every tip asks it for the one the
+    // event system already made this frame.
+    const UIHit hit = EventSystem::Raycast(EventSystem::pointer().position);
+    const bool over =
+        hit.object && (IsWithin(hit.object, &gameObject()) || IsWithin(hit.object, tip));
     if (tip->activeSelf() != over) tip->SetActive(over);
 }
 
