@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace sf {
 namespace {
@@ -19,12 +20,28 @@ float Width(const Aabb& b) {
 
 }  // namespace
 
+void MoverGrid::BuildFew(const std::vector<Aabb>& boxes) {
+    const L::F none = Splat(std::numeric_limits<float>::quiet_NaN());
+    fours_.assign((boxes.size() + 3) / 4, Four{none, none, none, none, none, none});
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        Four& f = fours_[i / 4];
+        const int lane = static_cast<int>(i % 4);
+        const Aabb& b = boxes[i];
+        f.minX[lane] = b.min.x, f.minY[lane] = b.min.y, f.minZ[lane] = b.min.z;
+        f.maxX[lane] = b.max.x, f.maxY[lane] = b.max.y, f.maxZ[lane] = b.max.z;
+    }
+}
+
 void MoverGrid::Build(const std::vector<Aabb>& boxes, size_t lookups) {
     items_.clear();
     loose_.clear();
     cellStart_.clear();
     nx_ = nz_ = 0;
     const int n = static_cast<int>(boxes.size());
+    // Testing every box costs about four instructions a mover; a lookup in cells costs about
+    // sixty, and cells fit for many lookups are too coarse for a few, which offer most movers.
+    few_ = n <= 12 || (n <= 32 && lookups <= 16 * static_cast<size_t>(n));
+    if (few_) return BuildFew(boxes);
 
     // Cells four times the median width: a typical mover fits with room to spare, and the few
     // wide ones go loose.
@@ -58,9 +75,17 @@ void MoverGrid::Build(const std::vector<Aabb>& boxes, size_t lookups) {
 
     cellOf_.assign(n, -1);
     if (!widths_.empty() && std::isfinite(cell)) {
-        originX_ = lowX, originZ_ = lowZ, cell_ = cell, perCell_ = 1.0f / cell;
+        perCell_ = 1.0f / cell;
         nx_ = static_cast<int>(span(lowX, highX, cell)) + 1;
         nz_ = static_cast<int>(span(lowZ, highZ, cell)) + 1;
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        const float cellsX = static_cast<float>(nx_), cellsZ = static_cast<float>(nz_);
+        down_ = L::F{cell, cell, 0.0f, 0.0f};
+        origin_ = L::F{lowX, lowZ, lowX, lowZ};
+        perCell4_ = Splat(perCell_);
+        beyond_ = L::F{cellsX, cellsZ, nan, nan};
+        below_ = L::F{nan, nan, 0.0f, 0.0f};
+        last_ = L::F{cellsX - 1.0f, cellsZ - 1.0f, cellsX - 1.0f, cellsZ - 1.0f};
         cellStart_.assign(static_cast<size_t>(nx_) * nz_ + 1, 0);
         auto place = [&](float v, float low, int count) {
             // Not below 0 (v >= low), so truncation is the floor.

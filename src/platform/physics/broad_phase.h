@@ -6,7 +6,14 @@
 // Cells are square in x and z (the ground plane). Each mover sits in the cell of its low corner
 // and is at most half a cell wide, so a query looks one cell further down on each axis; movers
 // wider than that, or with bounds that are not finite, are offered to every query.
+//
+// A few movers (a campaign battle's arrows: up to 32 against a few lookups, up to 12 against
+// many) get no cells: a query tests every box, four at a time, and offers only the ones that
+// meet it.
 #include <vector>
+#ifdef __SSE__
+#include <xmmintrin.h>
+#endif
 
 #include "platform/physics/shapes.h"
 
@@ -22,7 +29,40 @@ class MoverGrid {
     void Query(const Aabb& box, Visit&& visit) const;
 
   private:
-    float originX_ = 0.0f, originZ_ = 0.0f, cell_ = 1.0f, perCell_ = 1.0f;  // perCell_ = 1 / cell_
+    // Four floats or ints side by side, in the compiler's vector types: each lane rounds as one
+    // float would.
+    struct L {
+        using F = float __attribute__((vector_size(16)));
+        using I = int __attribute__((vector_size(16)));
+        // Bit i set where lane i of the mask is.
+        static unsigned Bits(I m) {
+#ifdef __SSE__
+            return static_cast<unsigned>(_mm_movemask_ps(reinterpret_cast<__m128>(m)));
+#else
+            return (m[0] & 1u) | (m[1] & 2u) | (m[2] & 4u) | (m[3] & 8u);
+#endif
+        }
+    };
+    // Four movers' boxes, a bound to a lane; lanes past the last mover are not a number, so they
+    // meet nothing.
+    struct Four {
+        L::F minX, minY, minZ, maxX, maxY, maxZ;
+    };
+    static L::F Splat(float v) {
+        return L::F{v, v, v, v};
+    }
+    void BuildFew(const std::vector<Aabb>& boxes);
+    template <class Visit>
+    void QueryFew(const Aabb& box, Visit&& visit) const;
+
+    bool few_ = false;
+    std::vector<Four> fours_;
+    float perCell_ = 1.0f;  // 1 / cell size
+    // By the lanes of a query (low x, low z, high x, high z): what comes off each (a cell from
+    // the low ones), the grid's origin, 1 / cell size, and the bounds beyond which (at or past
+    // the cell count on a low lane) or below which (under 0 on a high lane) the box misses the
+    // grid, and the last cell.
+    L::F down_{}, origin_{}, perCell4_{}, beyond_{}, below_{}, last_{};
     int nx_ = 0, nz_ = 0;
     std::vector<int> cellStart_;  // nx_ * nz_ + 1 offsets into items_
     std::vector<int> items_;      // mover indices, by cell, in index order within a cell
@@ -32,23 +72,41 @@ class MoverGrid {
 };
 
 template <class Visit>
+void MoverGrid::QueryFew(const Aabb& box, Visit&& visit) const {
+    const L::F lowX = Splat(box.min.x), lowY = Splat(box.min.y), lowZ = Splat(box.min.z);
+    const L::F highX = Splat(box.max.x), highY = Splat(box.max.y), highZ = Splat(box.max.z);
+    for (size_t k = 0; k < fours_.size(); ++k) {
+        const Four& f = fours_[k];
+        const L::I meet = (lowX <= f.maxX) & (f.minX <= highX) & (lowY <= f.maxY) &
+                          (f.minY <= highY) & (lowZ <= f.maxZ) & (f.minZ <= highZ);
+        const int first = static_cast<int>(k) * 4;
+        for (unsigned bits = L::Bits(meet); bits; bits &= bits - 1)
+            visit(first + __builtin_ctz(bits));
+    }
+}
+
+template <class Visit>
 void MoverGrid::Query(const Aabb& box, Visit&& visit) const {
     for (int i : loose_) visit(i);
-    if (nx_ == 0) return;
-    // A mover overlapping the box starts no lower than box.min - cell on each axis. Rounding is
-    // monotonic, so these cell bounds hold in float arithmetic too; past the early outs,
-    // truncation is the floor wherever it decides anything. Bounds that are not a number fail
-    // every test and make the query take the whole grid; the box test sorts it out.
-    const float x0 = (box.min.x - cell_ - originX_) * perCell_;
-    const float x1 = (box.max.x - originX_) * perCell_;
-    const float z0 = (box.min.z - cell_ - originZ_) * perCell_;
-    const float z1 = (box.max.z - originZ_) * perCell_;
-    if (x1 < 0.0f || z1 < 0.0f || x0 >= static_cast<float>(nx_) || z0 >= static_cast<float>(nz_))
+    if (nx_ == 0) {
+        // No cells: none to look in, or a few movers (asked here, off the path of the many
+        // lookups in cells).
+        if (few_) QueryFew(box, visit);
         return;
-    const int ix0 = x0 > 0.0f ? static_cast<int>(x0) : 0;
-    const int iz0 = z0 > 0.0f ? static_cast<int>(z0) : 0;
-    const int ix1 = x1 < static_cast<float>(nx_ - 1) ? static_cast<int>(x1) : nx_ - 1;
-    const int iz1 = z1 < static_cast<float>(nz_ - 1) ? static_cast<int>(z1) : nz_ - 1;
+    }
+    // Lanes: the box's low x and z, then its high x and z. A mover overlapping the box starts no
+    // lower than box.min - cell on each axis (the high lanes take off nothing, which changes no
+    // bits). Rounding is monotonic, so these cell bounds hold in float arithmetic too; past the
+    // early outs, truncation is the floor wherever it decides anything. Bounds that are not a
+    // number fail every test and make the query take the whole grid; the box test sorts it out.
+    const L::F at =
+        ((L::F{box.min.x, box.min.z, box.max.x, box.max.z} - down_) - origin_) * perCell4_;
+    if (L::Bits((at >= beyond_) | (at < below_))) return;
+    const L::F zero{};
+    const L::F low = at > zero ? at : zero, high = at < last_ ? at : last_;
+    const L::I cells =
+        __builtin_convertvector(__builtin_shufflevector(low, high, 0, 1, 6, 7), L::I);
+    const int ix0 = cells[0], iz0 = cells[1], ix1 = cells[2], iz1 = cells[3];
     for (int z = iz0; z <= iz1; ++z) {
         const int row = z * nx_;
         for (int k = cellStart_[row + ix0], end = cellStart_[row + ix1 + 1]; k < end; ++k)

@@ -1,4 +1,5 @@
-// The movers' grid offers every mover whose box overlaps a query box, each once.
+// The movers' grid offers every mover whose box overlaps a query box, each once, with cells and
+// (for a few movers) without.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,7 +18,10 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 void ExpectFindsEveryOverlap(const MoverGrid& grid, const std::vector<Aabb>& movers,
                              const Aabb& query, const std::string& what) {
     std::vector<int> seen(movers.size(), 0);
-    grid.Query(query, [&](int i) { ++seen[i]; });
+    grid.Query(query, [&](int i) {
+        ASSERT_TRUE(i >= 0 && static_cast<size_t>(i) < movers.size()) << what << ": offered " << i;
+        ++seen[i];
+    });
     for (size_t i = 0; i < movers.size(); ++i) {
         ASSERT_LE(seen[i], 1) << what << ": mover " << i << " offered twice";
         if (movers[i].Overlaps(query)) {
@@ -58,8 +62,10 @@ TEST(MoverGridTest, OffersEveryOverlappingMoverOnce) {
                 const glm::vec3 size = q % 10 == 0 ? glm::vec3(big(rng)) : glm::vec3(ext(rng));
                 ExpectFindsEveryOverlap(grid, movers, {lo, lo + size}, what);
             }
-            // A query under the whole field (the ground), one far away, one not a number.
+            // A query under the whole field (the ground), one over all space, one far away, one
+            // not a number.
             ExpectFindsEveryOverlap(grid, movers, {glm::vec3(-1e8f), glm::vec3(1e8f)}, what);
+            ExpectFindsEveryOverlap(grid, movers, {glm::vec3(-kInf), glm::vec3(kInf)}, what);
             ExpectFindsEveryOverlap(grid, movers, {glm::vec3(5e6f), glm::vec3(2e7f)}, what);
             ExpectFindsEveryOverlap(grid, movers, {glm::vec3(kNaN), glm::vec3(1.0f)}, what);
         }
