@@ -173,6 +173,9 @@ class Character : public Component {
     void Die();
     void UpdateDust();
     void AttackTargetSearch();
+    // The attack turn's rarer parts: a search tick (a new target, the bar refreshed), a blow.
+    [[gnu::noinline]] void SearchTick();
+    [[gnu::noinline]] void Strike(Object& target, const glm::vec3& targetPos);
     void DefenseTargetSearch();
     Slider* HealthBarSlider();
     // The bar holder looks along the camera's view through the unit. A hidden bar is not

@@ -68,40 +68,49 @@ namespace {
 AheadPrefetch attackTurns;
 }  // namespace
 
+// The turn of every attacking unit, every frame: what only some turns do (a search tick, a
+// blow) is out of line, so the common turn (walking on towards the target) stays short.
 void Character::ActionAttack() {
     AheadPrefetch& ahead = attackTurns;
     if (ahead.Start(Time::frameCount)) ahead.Ask(AttackTurnReads());
     _aiTimer += Time::deltaTime;
     FaceAwayFromCamera();
-    if (_aiTimer > _aiRefresh) {
-        AttackTargetSearch();
-        RefreshHealthBar();
-        _aiTimer = 0.0f;
-    }
+    if (_aiTimer > _aiRefresh) SearchTick();
     Object* target = currentTarget.get();
     if (!target) return;
     const glm::vec3 targetPos = target->transform().position();
     const float d = glm::distance(transform().position(), targetPos);
-    if (d < minAttackDistance) {
-        if (!wizardSpawns) AgentSetStopped(false);
-        AgentSetDestination(targetPos);
-        const float stopping = AgentStoppingDistance();
-        if (d <= stopping) {
-            transform().LookAt({targetPos.x, transform().position().y, targetPos.z});
-            SetIsAttacking(true);
-            DealDamage(*target);
-            GiantLine("GiantGoingTo");
-        }
-        if (d > stopping && !wizardSpawns) {
-            SetIsAttacking(false);
-            GiantLine("GiantAttacking");
-        }
+    NavAgent* const a = agent.get();  // nothing in the turn adds or removes agents
+    if (!(d < minAttackDistance)) {
+        // Beyond the engage range: aim without clearing a stop, so a guard holds its post.
+        SetIsAttacking(false);
+        if (a) a->SetDestination(targetPos);
+        GiantLine("GiantGoingTo2");
         return;
     }
-    // Beyond the engage range: aim without clearing a stop, so a guard holds its post.
-    SetIsAttacking(false);
-    AgentSetDestination(targetPos);
-    GiantLine("GiantGoingTo2");
+    if (a) {
+        if (!wizardSpawns) a->isStopped = false;
+        a->SetDestination(targetPos);
+    }
+    const float stopping = a ? a->stoppingDistance : defaultStoppingDistance;
+    if (d <= stopping) Strike(*target, targetPos);
+    if (d > stopping && !wizardSpawns) {
+        SetIsAttacking(false);
+        GiantLine("GiantAttacking");
+    }
+}
+
+void Character::SearchTick() {
+    AttackTargetSearch();
+    RefreshHealthBar();
+    _aiTimer = 0.0f;
+}
+
+void Character::Strike(Object& target, const glm::vec3& targetPos) {
+    transform().LookAt({targetPos.x, transform().position().y, targetPos.z});
+    SetIsAttacking(true);
+    DealDamage(target);
+    GiantLine("GiantGoingTo");
 }
 
 // A name not answered last: looked at, and kept (see IsGiant).
