@@ -47,13 +47,14 @@ DefenseSearchResult ScanDefenseTargetSearch(const glm::vec3& from, const UnitLis
 
 // Through the grid. The scan takes, in list order, each entry nearer than all before it until
 // it holds one within 2; the first entry within 2 is always nearer than all before it, so the
-// scan ends on the first entry within 2, or else on the nearest (the earlier of a tie).
+// scan ends on the first entry within 2, or else on the nearest (the earlier of a tie). A live
+// target within 2 is kept whatever the list holds, so it is looked at first.
 Object* AttackTargetSearch(const glm::vec3& from, const UnitList& list, Object* current) {
     const UnitGrid* grid = UnitGrid::For(list, from);
     if (!grid) return ScanAttackTargetSearch(from, list, current);
+    if (Sticks(current, from)) return current;
     const int taken = grid->FirstWithinOrNearest(from, kStickyDistance);
-    if (taken < 0 || Sticks(current, from)) return current;
-    return list[static_cast<size_t>(taken)].get();
+    return taken < 0 ? current : list[static_cast<size_t>(taken)].get();
 }
 
 DefenseSearchResult DefenseTargetSearch(const glm::vec3& from, const UnitList& list,

@@ -110,22 +110,26 @@ void UnitGrid::Build(const UnitList& list) {
     items_.swap(sorted);
 }
 
+// The nearest live entry first: when even it lies beyond `sticky`, no entry is within, and it
+// is the answer. Otherwise the cells within `sticky` are scanned for the first one in list
+// order (the nearest is among them, so one is found).
 int UnitGrid::FirstWithinOrNearest(const glm::vec3& from, float sticky) const {
+    const Nearest nearest = FindNearest(from);
+    if (nearest.index < 0 || nearest.distance > sticky) return nearest.index;
     // A little wider than `sticky`, so rounding in a distance never hides a unit on the edge.
     const double reach = double(sticky) * 1.001 + 1e-3;
     const int x0 = CellX(from.x - reach), x1 = CellX(from.x + reach);
     const int z0 = CellZ(from.z - reach), z1 = CellZ(from.z + reach);
-    int first = -1;
+    int first = nearest.index;
     for (int z = z0; z <= z1; ++z) {
         const int end = start_[static_cast<size_t>(z * nx_ + x1 + 1)];
         for (int k = start_[static_cast<size_t>(z * nx_ + x0)]; k < end; ++k) {
             const Item& it = items_[static_cast<size_t>(k)];
-            if ((first < 0 || it.index < first) && Distance(it.position, from) <= sticky &&
-                Live(it.index))
+            if (it.index < first && Distance(it.position, from) <= sticky && Live(it.index))
                 first = it.index;
         }
     }
-    return first >= 0 ? first : FindNearest(from).index;
+    return first;
 }
 
 // The nearest live entry, ring by ring of cells around the searcher's cell. Each side of a

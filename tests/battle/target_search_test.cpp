@@ -12,10 +12,11 @@ namespace {
 
 class TargetSearchGridTest : public BattleTest {
   protected:
-    // Compares both searches from `from` with each kind of current target.
-    void ExpectSameAsScan(const glm::vec3& from, std::mt19937& rng) {
+    // Compares both searches from `from` with each kind of current target: none, units of the
+    // list, and `stray` (one that is not on it) when given.
+    void ExpectSameAsScan(const glm::vec3& from, std::mt19937& rng, Object* stray = nullptr) {
         const UnitList& list = GameModel::EnemyAllUnits;
-        std::vector<Object*> currents{nullptr};
+        std::vector<Object*> currents{nullptr, stray};
         for (int k = 0; k < 3; ++k)
             if (Object* o = list[rng() % list.size()].get()) currents.push_back(o);
         for (Object* current : currents) {
@@ -80,6 +81,8 @@ TEST_F(TargetSearchGridTest, GivesTheScansAnswersOnRandomFields) {
         }
         for (const Ref<Object>& o : units)
             if (std::uniform_real_distribution<float>(0, 1)(rng) < f.dead) World::Destroy(o.get());
+        Object* stray = Object::Create("Stray");
+        stray->transform().SetPosition({coord(rng), 0.0f, coord(rng)});
         Step();
 
         const float reach = (f.spread > 0 ? f.spread : 1.7f * f.units) + 10.0f;
@@ -93,7 +96,7 @@ TEST_F(TargetSearchGridTest, GivesTheScansAnswersOnRandomFields) {
                     from = near->transform().position() +
                            (k % 4 == 0 ? glm::vec3(2.0f, 0.0f, 0.0f) : glm::vec3(1.0f, 0.0f, 0.5f));
             ASSERT_NE(UnitGrid::For(GameModel::EnemyAllUnits, from), nullptr);
-            ExpectSameAsScan(from, rng);
+            ExpectSameAsScan(from, rng, stray);
         }
     }
 }
