@@ -55,22 +55,6 @@ void Character::Start() {
     if (_goldCollector && Manager::Instance) StartActionRunToResources();
 }
 
-// In line in the turn: every unit runs it every frame.
-[[gnu::always_inline]] inline void Character::UpdateDust() {
-    ParticleSystem* dust = dustEffect.get();
-    if (!dust) return;
-    const Animator* first = FirstAnimator();
-    const bool attacking = first && first->GetBool(kAttackingParameter);
-    if (!attacking && !dust->isPlaying()) dust->Play();
-    if (dust->isPlaying() && attacking) dust->Stop();
-}
-
-void Character::Update() {
-    (this->*_action)();
-    if (lives < 1.0f && !gameObject().isDestroyed()) Die();
-    UpdateDust();
-}
-
 void Character::Die() {
     const glm::vec3 pos = transform().position();
     if (Object* effect = dieParticles.get())

@@ -172,6 +172,8 @@ class Character : public Component {
     void UnsubscribeOrders();
     void Die();
     void UpdateDust();
+    // ActionAttack's body, in line in Update, which runs it for nearly every unit of a battle.
+    void AttackTurn();
     void AttackTargetSearch();
     // The attack turn's rarer parts: a search tick (a new target, the bar refreshed), a blow.
     [[gnu::noinline]] void SearchTick();

@@ -1,4 +1,5 @@
-// The attack action: target search ticks, pursuit, contact damage and the health bar.
+// A unit's turn and its attack action: target search ticks, pursuit, contact damage and the
+// health bar.
 #include "battle/ahead_prefetch.h"
 #include "battle/character.h"
 #include "battle/target_search.h"
@@ -70,7 +71,7 @@ AheadPrefetch attackTurns;
 
 // The turn of every attacking unit, every frame: what only some turns do (a search tick, a
 // blow) is out of line, so the common turn (walking on towards the target) stays short.
-void Character::ActionAttack() {
+[[gnu::always_inline]] inline void Character::AttackTurn() {
     AheadPrefetch& ahead = attackTurns;
     if (ahead.Start(Time::frameCount)) ahead.Ask(AttackTurnReads());
     _aiTimer += Time::deltaTime;
@@ -99,6 +100,29 @@ void Character::ActionAttack() {
         GiantLine("GiantAttacking");
     }
 }
+
+// In line in the turn: every unit runs it every frame.
+[[gnu::always_inline]] inline void Character::UpdateDust() {
+    ParticleSystem* dust = dustEffect.get();
+    if (!dust) return;
+    const Animator* first = FirstAnimator();
+    const bool attacking = first && first->GetBool(kAttackingParameter);
+    if (!attacking && !dust->isPlaying()) dust->Play();
+    if (dust->isPlaying() && attacking) dust->Stop();
+}
+
+// Every unit, every frame. Nearly all of a battle's units attack, so that action is taken in
+// line rather than called through the pointer.
+void Character::Update() {
+    if (_action == &Character::ActionAttack)
+        AttackTurn();
+    else
+        (this->*_action)();
+    if (lives < 1.0f && !gameObject().isDestroyed()) Die();
+    UpdateDust();
+}
+
+void Character::ActionAttack() { AttackTurn(); }
 
 void Character::SearchTick() {
     AttackTargetSearch();
