@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
+#include <span>
 
 #include "platform/nav/nav_agent.h"
 #include "platform/nav/nav_surface.h"
@@ -41,7 +42,7 @@ float WrapAngle(float a) {
 // reads of them miss the caches. Each is asked for a few agents ahead of its turn, so that the
 // loops over them wait on memory far less often. Inlined by force: to the compiler a prefetch
 // has no effect, and a call that does nothing else would be dropped.
-[[gnu::always_inline]] inline void Prefetch(const std::vector<NavAgent*>& agents, size_t i) {
+[[gnu::always_inline]] inline void Prefetch(std::span<NavAgent* const> agents, size_t i) {
     constexpr size_t kAhead = 8;
     if (i + kAhead < agents.size()) {
         const char* component = reinterpret_cast<const char*>(agents[i + kAhead]);
@@ -135,41 +136,56 @@ void NavSystem::Step(float dt) {
     Write(dt, groundHeight());
 }
 
+// Both loops below work through plain pointers: as far as the compiler knows, a byte store or
+// a call into the transform could change any vector's, which would then be read again each time.
 void NavSystem::Gather() {
     const auto& weights = PriorityWeights();
-    for (size_t i = 0; i < agents_.size(); ++i) {
-        Prefetch(agents_, i);
-        const NavAgent& a = *agents_[i];
-        crowd_.speed[i] = NonNegative(a.speed);
-        crowd_.acceleration[i] = NonNegative(a.acceleration);
-        crowd_.stoppingDistance[i] = NonNegative(a.stoppingDistance);
-        crowd_.radius[i] = NonNegative(a.radius);
-        crowd_.priorityWeight[i] = weights[std::clamp(a.avoidancePriority, 0, 99)];
-        uint8_t& f = crowd_.flags[i];
+    const std::span<NavAgent* const> agents = agents_;
+    float* const speed = crowd_.speed.data();
+    float* const acceleration = crowd_.acceleration.data();
+    float* const stoppingDistance = crowd_.stoppingDistance.data();
+    float* const radius = crowd_.radius.data();
+    float* const priorityWeight = crowd_.priorityWeight.data();
+    uint8_t* const flags = crowd_.flags.data();
+    glm::vec2* const position = crowd_.position.data();
+    const glm::vec3* const written = written_.data();
+    for (size_t i = 0; i < agents.size(); ++i) {
+        Prefetch(agents, i);
+        const NavAgent& a = *agents[i];
+        speed[i] = NonNegative(a.speed);
+        acceleration[i] = NonNegative(a.acceleration);
+        stoppingDistance[i] = NonNegative(a.stoppingDistance);
+        radius[i] = NonNegative(a.radius);
+        priorityWeight[i] = weights[std::clamp(a.avoidancePriority, 0, 99)];
+        uint8_t& f = flags[i];
         f = static_cast<uint8_t>(a.isStopped ? f | Crowd::kStopped : f & ~Crowd::kStopped);
         // Someone moved the object: the agent goes on from there.
         const glm::vec3 p = a.transform().position();
-        if ((p.x != written_[i].x || p.z != written_[i].z) && std::isfinite(p.x) &&
+        if ((p.x != written[i].x || p.z != written[i].z) && std::isfinite(p.x) &&
             std::isfinite(p.z))
-            crowd_.position[i] = {p.x, p.z};
+            position[i] = {p.x, p.z};
     }
 }
 
 void NavSystem::Write(float dt, float height) {
     constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
-    for (size_t i = 0; i < agents_.size(); ++i) {
-        Prefetch(agents_, i);
-        NavAgent& a = *agents_[i];
+    const std::span<NavAgent* const> agents = agents_;
+    const glm::vec2* const position = crowd_.position.data();
+    const glm::vec2* const velocity = crowd_.velocity.data();
+    const float* const speed = crowd_.speed.data();
+    glm::vec3* const written = written_.data();
+    for (size_t i = 0; i < agents.size(); ++i) {
+        Prefetch(agents, i);
+        NavAgent& a = *agents[i];
         Transform& t = a.transform();
-        const glm::vec2 p2 = crowd_.position[i];
-        const glm::vec3 p{p2.x, height, p2.y};
-        if (p != written_[i]) {
+        const glm::vec3 p{position[i].x, height, position[i].y};
+        if (p != written[i]) {
             t.SetPosition(p);
-            written_[i] = p;
+            written[i] = p;
         }
         // Turn only when really walking, so a shuffle in a packed crowd does not spin anyone.
-        const glm::vec2 v = crowd_.velocity[i];
-        const float turnAbove = std::max(0.05f, 0.1f * crowd_.speed[i]);
+        const glm::vec2 v = velocity[i];
+        const float turnAbove = std::max(0.05f, 0.1f * speed[i]);
         if (!a.updateRotation || !(a.angularSpeed > 0.0f) ||
             v.x * v.x + v.y * v.y <= turnAbove * turnAbove)
             continue;
