@@ -68,32 +68,48 @@ void Crowd::Step(float dt, const NavArea& area) {
 }
 
 void Crowd::Steer(float dt, NavArea area) {
-    for (size_t i = 0; i < position.size(); ++i) {
-        const glm::vec2 p = area.Clamp(position[i], radius[i]);
-        const glm::vec2 target = area.Clamp(destination[i], radius[i]);
+    // Through plain pointers: a byte store could change any vector's, as far as the compiler
+    // knows, and each would be read again for every agent.
+    const size_t n = position.size();
+    glm::vec2* const places = position.data();
+    const glm::vec2* const destinations = destination.data();
+    const float* const speeds = speed.data();
+    const float* const accelerations = acceleration.data();
+    const float* const stopping = stoppingDistance.data();
+    const float* const radii = radius.data();
+    const float* const weights = priorityWeight.data();
+    const uint8_t* const flagRow = flags.data();
+    glm::vec2* const starts = start_.data();
+    glm::vec2* const targets = target_.data();
+    glm::vec2* const preferred = preferred_.data();
+    float* const give = give_.data();
+    uint8_t* const walkingRow = walking_.data();
+    uint8_t* const arrivedRow = arrived_.data();
+    for (size_t i = 0; i < n; ++i) {
+        const glm::vec2 p = area.Clamp(places[i], radii[i]);
+        const glm::vec2 target = area.Clamp(destinations[i], radii[i]);
         glm::vec2 want(0.0f);
         bool arrived = false, walking = false;
-        if ((flags[i] & kHasPath) && !(flags[i] & kStopped)) {
+        if ((flagRow[i] & kHasPath) && !(flagRow[i] & kStopped)) {
             const glm::vec2 d = target - p;
             const float dist = Length(d);
-            arrived = dist <= std::max(stoppingDistance[i], kArriveEpsilon);
+            arrived = dist <= std::max(stopping[i], kArriveEpsilon);
             if (!arrived) {
                 // Brake so as to come to rest at the arrival distance, and never step past it.
-                const float left = dist - ArriveDistance(stoppingDistance[i]);
+                const float left = dist - ArriveDistance(stopping[i]);
                 const float s =
-                    std::min({speed[i], std::sqrt(2.0f * acceleration[i] * left), left / dt});
+                    std::min({speeds[i], std::sqrt(2.0f * accelerations[i] * left), left / dt});
                 want = d * (s / dist);
                 walking = s > 0.0f;
             }
         }
-        position[i] = p;
-        start_[i] = p;
-        target_[i] = target;
-        preferred_[i] = want;
-        give_[i] = priorityWeight[i] * (walking ? 1.0f : kStandingGive);
-        // The byte rows last: as far as the compiler knows, a byte store may change anything.
-        walking_[i] = walking;
-        arrived_[i] = arrived;
+        places[i] = p;
+        starts[i] = p;
+        targets[i] = target;
+        preferred[i] = want;
+        give[i] = weights[i] * (walking ? 1.0f : kStandingGive);
+        walkingRow[i] = walking;
+        arrivedRow[i] = arrived;
     }
 }
 
