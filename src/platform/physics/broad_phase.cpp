@@ -21,7 +21,7 @@ float Width(const Aabb& b) {
 }  // namespace
 
 void MoverGrid::BuildFew(const std::vector<Aabb>& boxes) {
-    const L::F none = Splat(std::numeric_limits<float>::quiet_NaN());
+    const L::F none = L::Splat(std::numeric_limits<float>::quiet_NaN());
     fours_.assign((boxes.size() + 3) / 4, Four{none, none, none, none, none, none});
     for (size_t i = 0; i < boxes.size(); ++i) {
         Four& f = fours_[i / 4];
@@ -82,7 +82,7 @@ void MoverGrid::Build(const std::vector<Aabb>& boxes, size_t lookups) {
         const float cellsX = static_cast<float>(nx_), cellsZ = static_cast<float>(nz_);
         down_ = L::F{cell, cell, 0.0f, 0.0f};
         origin_ = L::F{lowX, lowZ, lowX, lowZ};
-        perCell4_ = Splat(perCell_);
+        perCell4_ = L::Splat(perCell_);
         beyond_ = L::F{cellsX, cellsZ, nan, nan};
         below_ = L::F{nan, nan, 0.0f, 0.0f};
         last_ = L::F{cellsX - 1.0f, cellsZ - 1.0f, cellsX - 1.0f, cellsZ - 1.0f};

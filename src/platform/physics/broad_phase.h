@@ -11,10 +11,8 @@
 // many) get no cells: a query tests every box, four at a time, and offers only the ones that
 // meet it.
 #include <vector>
-#ifdef __SSE__
-#include <xmmintrin.h>
-#endif
 
+#include "platform/physics/box_lanes.h"
 #include "platform/physics/shapes.h"
 
 namespace sf {
@@ -26,34 +24,22 @@ class MoverGrid {
     // Calls visit(i) once for each mover i whose box may overlap `box` in x and z, and never
     // leaves out one that does; the caller tests the boxes themselves.
     template <class Visit>
-    void Query(const Aabb& box, Visit&& visit) const;
+    void Query(const BoxLanes& box, Visit&& visit) const;
+    template <class Visit>
+    void Query(const Aabb& box, Visit&& visit) const {
+        Query(BoxLanes::Of(box), visit);
+    }
 
   private:
-    // Four floats or ints side by side, in the compiler's vector types: each lane rounds as one
-    // float would.
-    struct L {
-        using F = float __attribute__((vector_size(16)));
-        using I = int __attribute__((vector_size(16)));
-        // Bit i set where lane i of the mask is.
-        static unsigned Bits(I m) {
-#ifdef __SSE__
-            return static_cast<unsigned>(_mm_movemask_ps(reinterpret_cast<__m128>(m)));
-#else
-            return (m[0] & 1u) | (m[1] & 2u) | (m[2] & 4u) | (m[3] & 8u);
-#endif
-        }
-    };
+    using L = BoxLanes;
     // Four movers' boxes, a bound to a lane; lanes past the last mover are not a number, so they
     // meet nothing.
     struct Four {
         L::F minX, minY, minZ, maxX, maxY, maxZ;
     };
-    static L::F Splat(float v) {
-        return L::F{v, v, v, v};
-    }
     void BuildFew(const std::vector<Aabb>& boxes);
     template <class Visit>
-    void QueryFew(const Aabb& box, Visit&& visit) const;
+    void QueryFew(const BoxLanes& box, Visit&& visit) const;
 
     bool few_ = false;
     std::vector<Four> fours_;
@@ -72,9 +58,10 @@ class MoverGrid {
 };
 
 template <class Visit>
-void MoverGrid::QueryFew(const Aabb& box, Visit&& visit) const {
-    const L::F lowX = Splat(box.min.x), lowY = Splat(box.min.y), lowZ = Splat(box.min.z);
-    const L::F highX = Splat(box.max.x), highY = Splat(box.max.y), highZ = Splat(box.max.z);
+void MoverGrid::QueryFew(const BoxLanes& box, Visit&& visit) const {
+    const L::F lowX = L::Lane<0>(box.low), lowY = L::Lane<1>(box.low), lowZ = L::Lane<2>(box.low);
+    const L::F highX = L::Lane<0>(box.high), highY = L::Lane<1>(box.high),
+               highZ = L::Lane<2>(box.high);
     for (size_t k = 0; k < fours_.size(); ++k) {
         const Four& f = fours_[k];
         const L::I meet = (lowX <= f.maxX) & (f.minX <= highX) & (lowY <= f.maxY) &
@@ -86,7 +73,7 @@ void MoverGrid::QueryFew(const Aabb& box, Visit&& visit) const {
 }
 
 template <class Visit>
-void MoverGrid::Query(const Aabb& box, Visit&& visit) const {
+void MoverGrid::Query(const BoxLanes& box, Visit&& visit) const {
     for (int i : loose_) visit(i);
     if (nx_ == 0) {
         // No cells: none to look in, or a few movers (asked here, off the path of the many
@@ -100,7 +87,7 @@ void MoverGrid::Query(const Aabb& box, Visit&& visit) const {
     // early outs, truncation is the floor wherever it decides anything. Bounds that are not a
     // number fail every test and make the query take the whole grid; the box test sorts it out.
     const L::F at =
-        ((L::F{box.min.x, box.min.z, box.max.x, box.max.z} - down_) - origin_) * perCell4_;
+        ((__builtin_shufflevector(box.low, box.high, 0, 2, 4, 6) - down_) - origin_) * perCell4_;
     if (L::Bits((at >= beyond_) | (at < below_))) return;
     const L::F zero{};
     const L::F low = at > zero ? at : zero, high = at < last_ ? at : last_;

@@ -13,6 +13,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/ray.h"
+#include "platform/physics/box_lanes.h"
 #include "platform/physics/shapes.h"
 
 namespace sf {
@@ -79,9 +80,14 @@ class Collider : public Component {
     struct Reach {
         glm::vec3 half{0.0f};
         float radius = 0.0f;
+        BoxLanes::F lanes() const { return BoxLanes::F{half.x, half.y, half.z, radius}; }
     };
     virtual Reach ReachFor(const glm::quat& rotation, const glm::vec3& scale) const = 0;
-    static Aabb Around(ShapeType type, const Reach& r, const glm::vec3& centre);
+    static Aabb Around(ShapeType type, const Reach& r, const glm::vec3& centre) {
+        return Corners(type, r.lanes(), BoxLanes::Of(centre)).box();
+    }
+    // Around in lanes: the reach's half extents and radius, the centre's x, y and z.
+    static BoxLanes Corners(ShapeType type, BoxLanes::F reach, BoxLanes::F centre);
     // The bits of `center` and the kind's own shape fields: a kept reach holds while they are
     // the same.
     using ShapeBits = std::array<uint32_t, 6>;
@@ -214,17 +220,19 @@ inline bool Collider::HasShape(const ShapeBits& bits) const {
            SameBits(&bits[5], k->direction);
 }
 
-inline Aabb Collider::Around(ShapeType type, const Reach& r, const glm::vec3& c) {
+inline BoxLanes Collider::Corners(ShapeType type, BoxLanes::F reach, BoxLanes::F c) {
+    const BoxLanes::F radius = BoxLanes::Lane<3>(reach);
     switch (type) {
         case ShapeType::Sphere:
-            return {c - glm::vec3(r.radius), c + glm::vec3(r.radius)};
+            return {c - radius, c + radius};
         case ShapeType::Box:
-            return {c - r.half, c + r.half};
+            return {c - reach, c + reach};
         case ShapeType::Capsule:
             break;
     }
-    const glm::vec3 a = c - r.half, b = c + r.half;
-    return {glm::min(a, b) - glm::vec3(r.radius), glm::max(a, b) + glm::vec3(r.radius)};
+    const BoxLanes::F a = c - reach, b = c + reach;
+    // glm::min and glm::max as they choose, lane by lane.
+    return {(b < a ? b : a) - radius, (a < b ? b : a) + radius};
 }
 
 }  // namespace sf

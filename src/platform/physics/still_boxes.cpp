@@ -13,12 +13,12 @@ void StillBoxes::Begin(size_t count) {
     places_.resize(count);
 }
 
-Aabb StillBoxes::Remake(const Collider& c, Place& p) {
+BoxLanes StillBoxes::Remake(const Collider& c, Place& p) {
     p.type = c.type_;
     if (c.gameObject().parent()) {
         // Turns with its parents, which nothing here watches.
         p.kept = false;
-        return c.bounds();
+        return BoxLanes::Of(c.bounds());
     }
     Transform& t = c.transform();
     const glm::quat rotation = t.localRotation();
@@ -30,8 +30,7 @@ Aabb StillBoxes::Remake(const Collider& c, Place& p) {
     p.bits = c.shapeBits();
     p.kept = true;
     if (t.turned()) read_.push_back(&t);
-    const glm::vec3 at = t.localPosition();
-    return Collider::Around(p.type, p.reach, p.offsetAdded ? at + p.offset : at);
+    return Around(p, t.localPosition());
 }
 
 void StillBoxes::Settle(bool everyStill) {

@@ -25,13 +25,12 @@ class StillBoxes {
     // the turned marks it read cleared (another collider on one of those objects, not asked
     // this time, may still have to see the mark).
     void Begin(size_t count);
-    Aabb BoxOf(const Collider& c, int place) {
+    BoxLanes BoxOf(const Collider& c, int place) {
         Place& p = places_[place];
         const Transform& t = c.transform();
         if (!p.kept || t.turned() || c.gameObject().parent() || !c.HasShape(p.bits))
             return Remake(c, p);
-        const glm::vec3 at = t.localPosition();
-        return Collider::Around(p.type, p.reach, p.offsetAdded ? at + p.offset : at);
+        return Around(p, t.localPosition());
     }
     void Settle(bool everyStill);
 
@@ -54,7 +53,12 @@ class StillBoxes {
         bool mover = false;
     };
     // Works the box out afresh, and keeps what makes it when the object is a root.
-    Aabb Remake(const Collider& c, Place& p);
+    BoxLanes Remake(const Collider& c, Place& p);
+    static BoxLanes Around(const Place& p, const glm::vec3& at) {
+        BoxLanes::F centre = BoxLanes::Of(at);
+        if (p.offsetAdded) centre += BoxLanes::Of(p.offset);
+        return Collider::Corners(p.type, p.reach.lanes(), centre);
+    }
 
     std::vector<Place> places_;
     std::vector<Transform*> read_;  // turned marks read in this pass

@@ -26,13 +26,6 @@ void Prefetch(const void* p) {
     __builtin_prefetch(c + bytes - 1);
 }
 
-// Aabb::Overlaps without its early outs: most boxes a query offers miss, on no predictable
-// axis, so one well-predicted branch beats six that are not.
-bool BoxesMeet(const Aabb& a, const Aabb& b) {
-    return (a.min.x <= b.max.x) & (b.min.x <= a.max.x) & (a.min.y <= b.max.y) &
-           (b.min.y <= a.max.y) & (a.min.z <= b.max.z) & (b.min.z <= a.max.z);
-}
-
 bool Present(const Collider* c) {
     return c && c->isActiveAndEnabled() && !c->isDestroyed() && !c->gameObject().isDestroyed();
 }
@@ -93,6 +86,7 @@ std::vector<std::pair<uint64_t, uint64_t>> TriggerContacts::pairs() const {
 void TriggerContacts::FindMovers(const std::vector<Collider*>& colliders) {
     movers_.clear();
     moverBoxes_.clear();
+    moverLanes_.clear();
     triggerMovers_ = 0;
     const PhysicsSystem& system = PhysicsSystem::Get();
     const size_t n = colliders.size();
@@ -106,6 +100,7 @@ void TriggerContacts::FindMovers(const std::vector<Collider*>& colliders) {
             const bool trigger = c->isTrigger;
             movers_.push_back({c, body, c->worldShape(), static_cast<int>(i), trigger});
             moverBoxes_.push_back(movers_.back().shape.Bounds());
+            moverLanes_.push_back(BoxLanes::Of(moverBoxes_.back()));
             triggerMovers_ += trigger;
             stills_.MarkMover(static_cast<int>(i));
         }
@@ -117,9 +112,10 @@ void TriggerContacts::PairMovers() {
     for (int i = 0; i < nm; ++i) {
         const Mover& a = movers_[i];
         grid_.Query(
-            moverBoxes_[i], [&](int j) __attribute__((always_inline)) {
-                // Each pair once, from its lower index.
-                if (!((j > i) & BoxesMeet(moverBoxes_[i], moverBoxes_[j]))) return;
+            moverLanes_[i], [&](int j) __attribute__((always_inline)) {
+                // Each pair once, from its lower index. Most boxes a query offers miss, on no
+                // predictable axis: one well-predicted branch beats six that are not.
+                if (!((j > i) & moverLanes_[i].Meets(moverLanes_[j]))) return;
                 const Mover& b = movers_[j];
                 if (!a.trigger && !b.trigger) return;
                 if (a.body == b.body) return;  // parts of one body
@@ -141,11 +137,11 @@ void TriggerContacts::PairStills(const std::vector<Collider*>& colliders) {
         Collider* const c = colliders[i];
         const bool trigger = c->isTrigger;
         if ((!trigger && !solidsToo) || c->gameObject().isDestroyed()) continue;
-        const Aabb box = stills_.BoxOf(*c, place);
+        const BoxLanes box = stills_.BoxOf(*c, place);
         const WorldShape* shape = nullptr;  // made at the first mover that comes near
         grid_.Query(
             box, [&](int j) __attribute__((always_inline)) {
-                if (!BoxesMeet(box, moverBoxes_[j])) return;
+                if (!box.Meets(moverLanes_[j])) return;
                 const Mover& m = movers_[j];
                 if (!trigger && !m.trigger) return;
                 if (!shape) {
