@@ -48,64 +48,31 @@ TEST_F(PhysicsTest, KeptBoxesFollowEveryKindOfChange) {
     } changes[] = {
         {"nothing", [] {}},
         {"a walk", [&] { unit.SetLocalPosition(unit.localPosition() + glm::vec3(0.3f, 0, 0)); }},
-        {"SetLocalRotation",
-         [&] {
-             unit.SetLocalRotation(QuatFromEuler({10, 20, 30}));
-         }},
-        {"SetLocalEulerAngles",
-         [&] {
-             unit.SetLocalEulerAngles({0, 75, 5});
-         }},
-        {"SetRotation",
-         [&] {
-             unit.SetRotation(QuatFromEuler({-20, 0, 15}));
-         }},
-        {"Rotate in place",
-         [&] {
-             unit.Rotate({0, 33, 0});
-         }},
-        {"Rotate in the world",
-         [&] {
-             unit.Rotate({12, 0, 0}, Space::World);
-         }},
+        {"SetLocalRotation", [&] { unit.SetLocalRotation(QuatFromEuler({10, 20, 30})); }},
+        {"SetLocalEulerAngles", [&] { unit.SetLocalEulerAngles({0, 75, 5}); }},
+        {"SetRotation", [&] { unit.SetRotation(QuatFromEuler({-20, 0, 15})); }},
+        {"Rotate in place", [&] { unit.Rotate({0, 33, 0}); }},
+        {"Rotate in the world", [&] { unit.Rotate({12, 0, 0}, Space::World); }},
         {"LookAt", [&] { unit.LookAt(glm::vec3(9, 4, 1)); }},
-        {"RotateAround",
-         [&] {
-             unit.RotateAround({0, 0, 0}, {0, 1, 1}, 50);
-         }},
-        {"SetLocalScale",
-         [&] {
-             unit.SetLocalScale({1, 2, 0.5f});
-         }},
+        {"RotateAround", [&] { unit.RotateAround({0, 0, 0}, {0, 1, 1}, 50); }},
+        {"SetLocalScale", [&] { unit.SetLocalScale({1, 2, 0.5f}); }},
         {"SetParent", [&] { unit.SetParent(&holder->transform()); }},
-        {"a turn of the parent",
-         [&] {
-             holder->transform().SetLocalEulerAngles({5, 80, 0});
-         }},
+        {"a turn of the parent", [&] { holder->transform().SetLocalEulerAngles({5, 80, 0}); }},
         {"SetParent(nullptr)", [&] { unit.SetParent(nullptr); }},
         {"SetParent, local values kept",
          [&] {
              unit.SetParent(&holder->transform(), false);
              unit.SetParent(nullptr, false);
          }},
-        {"center",
-         [&] {
-             capsule->center = {0.5f, 0.9f, 0};
-         }},
+        {"center", [&] { capsule->center = {0.5f, 0.9f, 0}; }},
         {"capsule radius", [&] { capsule->radius = 0.8f; }},
         {"capsule height", [&] { capsule->height = 3.5f; }},
         {"capsule direction", [&] { capsule->direction = CapsuleCollider::Z; }},
         {"center back to zero", [&] { capsule->center = glm::vec3(0.0f); }},
         {"sphere radius", [&] { sphere->radius = 1.25f; }},
         {"second sphere radius", [&] { second->radius = 0.1f; }},
-        {"box size",
-         [&] {
-             box->size = {2, 0.5f, 4};
-         }},
-        {"box turned",
-         [&] {
-             box->transform().SetLocalEulerAngles({30, 60, 0});
-         }},
+        {"box size", [&] { box->size = {2, 0.5f, 4}; }},
+        {"box turned", [&] { box->transform().SetLocalEulerAngles({30, 60, 0}); }},
     };
     ExpectBoxesAreBounds(boxes, colliders, "the first pass");
     for (const auto& c : changes) {
