@@ -99,7 +99,9 @@ class Crowd {
     template <int W>
     [[gnu::always_inline]] void Contacts(float maxRadius, float reach, int walkerRings);
     template <int W>
-    [[gnu::always_inline]] void DodgeFor(int k, float maxRadius, int walkerRings);
+    [[gnu::always_inline]] void Dodges(float maxRadius, int walkerRings);
+    template <int W>
+    [[gnu::always_inline]] void DodgeFor(int k, float maxRadius, int first, int rows, int width);
     void Integrate(float dt);
     void Separate(NavArea area);
     void QueueBehindArrived(float reach);

@@ -35,18 +35,36 @@ void Crowd::Rows::Fill(const Crowd& c, const std::vector<int>& order) {
     for (auto* row : {&x, &z, &vx, &vz, &wantX, &wantZ, &radius, &give}) row->resize(padded);
     index.resize(padded);
     walking.resize(padded);
+    // In two sweeps, each with few enough rows that none is reread from the stack.
+    const int* const __restrict at = order.data();
+    {
+        float* const __restrict xs = x.data(), * const __restrict zs = z.data();
+        float* const __restrict vxs = vx.data(), * const __restrict vzs = vz.data();
+        int32_t* const __restrict indices = index.data();
+        const glm::vec2* const __restrict p = c.position.data(), * const __restrict v =
+                                                                     c.velocity.data();
+        for (size_t k = 0; k < n; ++k) {
+            const int i = at[k];
+            xs[k] = p[i].x;
+            zs[k] = p[i].y;
+            vxs[k] = v[i].x;
+            vzs[k] = v[i].y;
+            indices[k] = i;
+        }
+    }
+    float* const __restrict wxs = wantX.data(), * const __restrict wzs = wantZ.data();
+    float* const __restrict radii = radius.data(), * const __restrict gives = give.data();
+    int32_t* const __restrict walks = walking.data();
+    const glm::vec2* const __restrict want = c.preferred_.data();
+    const float* const __restrict r = c.radius.data(), * const __restrict g = c.give_.data();
+    const uint8_t* const __restrict w = c.walking_.data();
     for (size_t k = 0; k < n; ++k) {
-        const int i = order[k];
-        x[k] = c.position[i].x;
-        z[k] = c.position[i].y;
-        vx[k] = c.velocity[i].x;
-        vz[k] = c.velocity[i].y;
-        wantX[k] = c.preferred_[i].x;
-        wantZ[k] = c.preferred_[i].y;
-        radius[k] = c.radius[i];
-        give[k] = c.give_[i];
-        index[k] = i;
-        walking[k] = c.walking_[i] ? -1 : 0;
+        const int i = at[k];
+        wxs[k] = want[i].x;
+        wzs[k] = want[i].y;
+        radii[k] = r[i];
+        gives[k] = g[i];
+        walks[k] = w[i] ? -1 : 0;
     }
 }
 
@@ -171,11 +189,40 @@ inline void Crowd::Contacts(float maxRadius, float reach, int walkerRings) {
     contactCount_ = out - contacts_.data();
 }
 
-// The walker at place k of the grid order steers round those it would run into. Its
-// neighbours are tested W at a time without branching; the few it really dodges are then added
-// up one by one, in grid order. Inlined like ContactsOf.
+// The walkers still walking once the queues have settled steer round those they would run into;
+// the rest want to stand. Where each of W agents reads is worked out for all W together, and
+// only for a block that holds a walker. Rows hold what each wanted before the queues settled.
 template <int W>
-inline void Crowd::DodgeFor(int k, float maxRadius, int walkerRings) {
+inline void Crowd::Dodges(float maxRadius, int walkerRings) {
+    using L = lanes::Lanes<W>;
+    const Rows& r = rows_;
+    const int n = size();
+    const uint8_t* const walking = walking_.data();
+    glm::vec2* const steered = steered_.data();
+    for (int k0 = 0; k0 < n; k0 += W) {
+        unsigned still = 0;
+        for (int l = 0, last = std::min(W, n - k0); l < last; ++l) {
+            const int i = r.index[k0 + l];
+            still |= unsigned{walking[i]} << l;
+            steered[i] = glm::vec2(0.0f);
+        }
+        if (still == 0) continue;
+        const auto reads =
+            grid_.template ReadsOf<L>(L::Load(&r.x[k0]), L::Load(&r.z[k0]), L::Splat(walkerRings),
+                                      (L::Load(&r.radius[k0]) + maxRadius) + kLookAhead);
+        for (; still; still &= still - 1) {
+            const int l = __builtin_ctz(still);
+            DodgeFor<W>(k0 + l, maxRadius, reads.first[l], reads.rows[l], reads.width[l]);
+        }
+    }
+}
+
+// The walker at place k of the grid order steers round those it would run into, reading `rows`
+// rows of `width` cells from cell `first` on. Its neighbours are tested W at a time without
+// branching; the few it really dodges are then added up one by one, in grid order. Inlined like
+// Contacts.
+template <int W>
+inline void Crowd::DodgeFor(int k, float maxRadius, int first, int rows, int width) {
     using L = lanes::Lanes<W>;
     using F = typename L::F;
     using I = typename L::I;
@@ -183,10 +230,7 @@ inline void Crowd::DodgeFor(int k, float maxRadius, int walkerRings) {
     const int i = r.index[k];
     const glm::vec2 p{r.x[k], r.z[k]}, want{r.wantX[k], r.wantZ[k]}, vi{r.vx[k], r.vz[k]};
     const float wantSpeed = Length(want);
-    if (!(wantSpeed > 0.0f)) {
-        steered_[i] = glm::vec2(0.0f);
-        return;
-    }
+    if (!(wantSpeed > 0.0f)) return;  // steers nothing
     // Collisions after the agent would have arrived do not matter.
     const float horizon = std::min(
         kHorizon, (Length(target_[i] - p) - ArriveDistance(stoppingDistance[i])) / wantSpeed);
@@ -197,72 +241,65 @@ inline void Crowd::DodgeFor(int k, float maxRadius, int walkerRings) {
     const F px = L::Splat(p.x), pz = L::Splat(p.y), range2 = L::Splat(range * range);
     const F riv = L::Splat(ri);
     const I self = L::Splat(i), laneOffset = L::LaneNumbers();
+    const int* const cellStarts = grid_.RowStarts();
     glm::vec2 steer(0.0f);
-    grid_.ForEachRow(
-        p, walkerRings, range, [&](int begin, int end) __attribute__((always_inline)) {
-            for (int k0 = begin; k0 < end; k0 += W) {
-                const I index = L::Load(&r.index[k0]);
-                const F ox = L::Load(&r.x[k0]), oz = L::Load(&r.z[k0]);
-                const F dx = ox - px, dz = oz - pz;
-                const F dist2 = dx * dx + dz * dz;
-                const I near = (L::Splat(k0) + laneOffset < L::Splat(end)) & (dist2 <= range2) &
-                               (index != self);
-                const F touch = riv + L::Load(&r.radius[k0]);
-                // Worked out for every block, near or not: skipping the blocks with nobody near
-                // was a branch guessed wrong too often.
-                // Walkers going the same way predict from the velocities they really have, so
-                // those jammed together expect no collision and do not shuffle sideways. Someone
-                // standing, or wanting the other way, is predicted from what each wants: a walker
-                // stuck against them still edges round, and counter-flows part into lanes.
-                const F otherWantX = L::Load(&r.wantX[k0]), otherWantZ = L::Load(&r.wantZ[k0]);
-                const I opposed =
-                    L::Splat(want.x) * otherWantX + L::Splat(want.y) * otherWantZ < 0.0f;
-                const I walking = L::Load(&r.walking[k0]);
-                const F wx = L::Select(walking,
-                                       L::Select(opposed, L::Splat(want.x) - otherWantX,
-                                                 L::Splat(vi.x) - L::Load(&r.vx[k0])),
-                                       L::Splat(want.x));
-                const F wz = L::Select(walking,
-                                       L::Select(opposed, L::Splat(want.y) - otherWantZ,
-                                                 L::Splat(vi.y) - L::Load(&r.vz[k0])),
-                                       L::Splat(want.y));
-                const F w2 = wx * wx + wz * wz;
-                const F closing = dx * wx + dz * wz;
-                // Closest approach at t = closing / w2, missing by c; both tests without dividing.
-                const I approaching = ~((w2 < kMinClosingSpeed2) | (closing <= 0.0f) |
-                                        (closing > L::Splat(horizon) * w2));
-                const F clear = touch + kPersonalSpace;
-                const I hits = ~(dist2 * w2 - closing * closing >= clear * clear * w2);
-                // An agent standing on our destination is pressed against, not walked round.
-                const F tx = L::Splat(target.x) - ox, tz = L::Splat(target.y) - oz;
-                const I onTarget = tx * tx + tz * tz < touch * touch;
-                ForEachBit(L::Bits(near & approaching & hits & ~onTarget), [&](int l) {
-                    const glm::vec2 d{dx[l], dz[l]}, w{wx[l], wz[l]};
-                    const float t = closing[l] / w2[l];
-                    const glm::vec2 c = d - w * t;  // where the other will be, seen from us
-                    const float cl = std::sqrt(Dot(c, c));
-                    const glm::vec2 away = cl > 1e-4f ? -c / cl : RightOf(w) / std::sqrt(w2[l]);
-                    const float share = give / (give + r.give[k0 + l]);
-                    steer += away * ((clear[l] - cl) / clear[l] * (1.0f - t / kHorizon) * share);
-                });
-            }
-        });
+    for (int row = 0, cell = first; row < rows; ++row, cell += grid_.columns()) {
+        const int end = cellStarts[cell + width];
+        for (int k0 = cellStarts[cell]; k0 < end; k0 += W) {
+            const I index = L::Load(&r.index[k0]);
+            const F ox = L::Load(&r.x[k0]), oz = L::Load(&r.z[k0]);
+            const F dx = ox - px, dz = oz - pz;
+            const F dist2 = dx * dx + dz * dz;
+            const I near =
+                (L::Splat(k0) + laneOffset < L::Splat(end)) & (dist2 <= range2) & (index != self);
+            const F touch = riv + L::Load(&r.radius[k0]);
+            // Worked out for every block, near or not: skipping the blocks with nobody near
+            // was a branch guessed wrong too often.
+            // Walkers going the same way predict from the velocities they really have, so
+            // those jammed together expect no collision and do not shuffle sideways. Someone
+            // standing, or wanting the other way, is predicted from what each wants: a walker
+            // stuck against them still edges round, and counter-flows part into lanes.
+            const F otherWantX = L::Load(&r.wantX[k0]), otherWantZ = L::Load(&r.wantZ[k0]);
+            const I opposed = L::Splat(want.x) * otherWantX + L::Splat(want.y) * otherWantZ < 0.0f;
+            const I walking = L::Load(&r.walking[k0]);
+            const F wx = L::Select(walking,
+                                   L::Select(opposed, L::Splat(want.x) - otherWantX,
+                                             L::Splat(vi.x) - L::Load(&r.vx[k0])),
+                                   L::Splat(want.x));
+            const F wz = L::Select(walking,
+                                   L::Select(opposed, L::Splat(want.y) - otherWantZ,
+                                             L::Splat(vi.y) - L::Load(&r.vz[k0])),
+                                   L::Splat(want.y));
+            const F w2 = wx * wx + wz * wz;
+            const F closing = dx * wx + dz * wz;
+            // Closest approach at t = closing / w2, missing by c; both tests without dividing.
+            const I approaching = ~((w2 < kMinClosingSpeed2) | (closing <= 0.0f) |
+                                    (closing > L::Splat(horizon) * w2));
+            const F clear = touch + kPersonalSpace;
+            const I hits = ~(dist2 * w2 - closing * closing >= clear * clear * w2);
+            // An agent standing on our destination is pressed against, not walked round.
+            const F tx = L::Splat(target.x) - ox, tz = L::Splat(target.y) - oz;
+            const I onTarget = tx * tx + tz * tz < touch * touch;
+            ForEachBit(L::Bits(near & approaching & hits & ~onTarget), [&](int l) {
+                const glm::vec2 d{dx[l], dz[l]}, w{wx[l], wz[l]};
+                const float t = closing[l] / w2[l];
+                const glm::vec2 c = d - w * t;  // where the other will be, seen from us
+                const float cl = std::sqrt(Dot(c, c));
+                const glm::vec2 away = cl > 1e-4f ? -c / cl : RightOf(w) / std::sqrt(w2[l]);
+                const float share = give / (give + r.give[k0 + l]);
+                steer += away * ((clear[l] - cl) / clear[l] * (1.0f - t / kHorizon) * share);
+            });
+        }
+    }
     steered_[i] = LimitLength(want + steer * wantSpeed, speed[i]);
 }
 
-// Every agent's contacts, or the dodges of those still walking once the queues have settled
-// (the rest want to stand). Rows hold what each wanted before the queues settled.
+// Every agent's contacts, or the dodges of those still walking once the queues have settled.
 template <int W>
 [[gnu::always_inline]] inline void Crowd::NeighbourPassFor(Pass pass, float maxRadius, float reach,
                                                            int walkerRings) {
     if (pass == Pass::kContacts) return Contacts<W>(maxRadius, reach, walkerRings);
-    for (int k = 0; k < size(); ++k) {
-        const int i = rows_.index[k];
-        if (walking_[i])
-            DodgeFor<W>(k, maxRadius, walkerRings);
-        else
-            steered_[i] = glm::vec2(0.0f);
-    }
+    Dodges<W>(maxRadius, walkerRings);
 }
 
 void Crowd::AvoidEach(Pass pass, float maxRadius, float reach, int walkerRings) {

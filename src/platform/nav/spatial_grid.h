@@ -30,21 +30,11 @@ class SpatialGrid {
         for (int z = std::max(cz - rings, 0); z <= std::min(cz + rings, nz_ - 1); ++z)
             f(start_[z * nx_ + x0], start_[z * nx_ + x1 + 1]);
     }
-    // The same, less the cells that cannot hold a point within `reach` of p along either axis
-    // (the rows visited, and the cells of each, are a subset of those above).
-    template <class F>
-    [[gnu::always_inline]] void ForEachRow(glm::vec2 p, int rings, float reach, F&& f) const {
-        if (items_.empty()) return;
-        using L = lanes::Lanes<4>;
-        const Reads<L> r =
-            ReadsOf<L>(L::Splat(p.x), L::Splat(p.y), L::Splat(rings), L::Splat(reach));
-        for (int row = 0, cell = r.first[0]; row < r.rows[0]; ++row, cell += nx_)
-            f(start_[cell], start_[cell + r.width[0]]);
-    }
-    // Where the one above reads, for L::kWidth points at a time: the cell each one's first row
-    // starts at, how many rows and how many cells a row. Row r holds the positions [begin, end)
-    // of order() with begin = RowStarts()[first + r × columns()] and end = RowStarts()[that +
-    // width] (empty when width < 1). Not for an empty grid.
+    // The same rows less the cells that cannot hold a point within `reach` of p along either
+    // axis, for L::kWidth points at a time: the cell each one's first row starts at, how many
+    // rows and how many cells a row. Row r holds the positions [begin, end) of order() with
+    // begin = RowStarts()[first + r × columns()] and end = RowStarts()[that + width] (none when
+    // width < 1). Not for an empty grid.
     template <class L>
     struct Reads {
         typename L::I first, rows, width;
@@ -73,13 +63,18 @@ class SpatialGrid {
     const std::vector<int>& order() const { return items_; }
 
   private:
-    // A coordinate's cell along one axis, lane by lane: the arithmetic of CellX and CellZ.
+    // A coordinate's cell along one axis, lane by lane: the arithmetic of CellX and CellZ (with
+    // the origin, 1 / cell size and last cell in every lane, for CellsOf).
     template <class L>
     [[gnu::always_inline]] typename L::I Cells(typename L::F v, float origin, float last) const {
-        const typename L::F cells = (v - origin) * inv_;
+        return CellsOf<L>(v, L::Splat(origin), L::Splat(inv_), L::Splat(last));
+    }
+    template <class L>
+    [[gnu::always_inline]] static typename L::I CellsOf(typename L::F v, typename L::F origin,
+                                                        typename L::F inv, typename L::F last) {
+        const typename L::F cells = (v - origin) * inv;
         const typename L::F atLeast0 = L::Select(cells > 0.0f, cells, L::Splat(0.0f));
-        return __builtin_convertvector(L::Select(atLeast0 < last, atLeast0, L::Splat(last)),
-                                       typename L::I);
+        return __builtin_convertvector(L::Select(atLeast0 < last, atLeast0, last), typename L::I);
     }
     // |v| by clearing the sign bit; where that differs from glm::abs (-0, and NaN's sign) the
     // box's cells do not.
@@ -111,7 +106,7 @@ class SpatialGrid {
     float lastX_ = 0.0f, lastZ_ = 0.0f;  // the last cell's index along each axis
     std::vector<int> start_;             // per cell, its first item; one extra entry at the end
     std::vector<int> items_;             // point indices sorted by cell
-    std::vector<int> cellOf_, cursor_;
+    std::vector<int> cellOf_;
 };
 #pragma GCC diagnostic pop
 

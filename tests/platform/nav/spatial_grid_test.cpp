@@ -43,10 +43,22 @@ TEST(SpatialGridTest, RowsAroundAPointHoldEveryPointInRange) {
         grid.Build(pts, c.cell);
         ASSERT_GE(grid.cellSize(), c.cell) << c.name;
         const std::vector<int>& order = grid.order();
-        // All rings' cells, then only those that can hold a point within a shorter reach.
+        // All rings' cells, then only those that can hold a point within a shorter reach
+        // (ReadsOf, four points at a time: point i in lane i % 4).
+        using L = lanes::Lanes<4>;
         for (const float share : {1.0f, 0.6f, 0.25f}) {
             const float range = c.cell * static_cast<float>(c.rings) * share;
+            SpatialGrid::Reads<L> reads{};
             for (size_t i = 0; i < pts.size(); ++i) {
+                const int lane = static_cast<int>(i % 4);
+                if (lane == 0) {
+                    L::F x, z;
+                    for (int l = 0; l < 4; ++l) {
+                        x[l] = pts[std::min(i + l, pts.size() - 1)].x;
+                        z[l] = pts[std::min(i + l, pts.size() - 1)].y;
+                    }
+                    reads = grid.ReadsOf<L>(x, z, L::Splat(c.rings), L::Splat(range));
+                }
                 std::vector<int> got, want;
                 const auto collect = [&](int begin, int end) {
                     for (int k = begin; k < end; ++k) {
@@ -54,10 +66,14 @@ TEST(SpatialGridTest, RowsAroundAPointHoldEveryPointInRange) {
                         if (d.x * d.x + d.y * d.y <= range * range) got.push_back(order[k]);
                     }
                 };
-                if (share == 1.0f)
+                if (share == 1.0f) {
                     grid.ForEachRow(pts[i], c.rings, collect);
-                else
-                    grid.ForEachRow(pts[i], c.rings, range, collect);
+                } else {
+                    const int* starts = grid.RowStarts();
+                    for (int row = 0, cell = reads.first[lane]; row < reads.rows[lane];
+                         ++row, cell += grid.columns())
+                        collect(starts[cell], starts[cell + reads.width[lane]]);
+                }
                 for (size_t j = 0; j < pts.size(); ++j) {
                     const glm::vec2 d = pts[j] - pts[i];
                     if (d.x * d.x + d.y * d.y <= range * range) want.push_back(static_cast<int>(j));
