@@ -8,6 +8,7 @@
 
 #include "battle/ahead_prefetch.h"
 #include "battle/health_bar_turn.h"
+#include "battle/strike_turn.h"
 #include "model/game_event.h"
 #include "model/game_model.h"
 #include "model/units_registry.h"
@@ -43,32 +44,33 @@ class Character : public Component {
     // of a big battle are never hurt, and a bar is most of what a unit weighs.
     Ref<Object> healthBarSlider;
     glm::vec3 castleAttackPosition{0.0f};
-    bool wizard = false;
     Ref<ParticleSystem> spawnEffect;
     Ref<Object> skeleton;  // unit template
     int32_t skeletonAmount = 0;
     float newSkeletonsWaitTime = 0.0f;
     Ref<NavAgent> agent;
-    bool _goldCollector = false;
     float _collectedGold = 0.0f;
     Ref<Object> _resourceBucket;  // the object carrying the bucket display
     SharedMaterial _enemyMaterial;
     std::vector<Ref<MeshRenderer>> _renderers;
-    bool _isEnemy = false;
     Ref<SoundsGroup> _goldMiningSounds;
     Ref<Object> _skeletonSpawnPos;
+    // The flags side by side, so they take no room apiece: a battle holds thousands of units.
+    bool wizard = false;
+    bool _goldCollector = false;
+    bool _isEnemy = false;
     bool _useEnemyMaterials = true;
     float defenseRange = 50.0f;
     float _aiRefresh = 0.444f;
 
     // State at run time.
-    bool selected = false;
     Ref<Object> currentTarget;
     Ref<Object> health;
     Ref<Object> healthbar;
     Ref<Object> selectedObject;
     float startLives = 0.0f;
     float defaultStoppingDistance = 0.0f;
+    bool selected = false;
     bool wizardSpawns = false;
     std::vector<Ref<Animator>> animators;
     Ref<ParticleSystem> dustEffect;
@@ -230,11 +232,12 @@ class Character : public Component {
     // State at run time.
     std::vector<Subscription> subscriptions_;
     HealthBarTurn barTurn_;
+    StrikeTurn strikeTurn_;
+    Ref<Character> targetCharacter_;  // the Character of the last target damaged
     // The name IsGiant last read (kept, so its pooled text stays where it is) and its answer:
     // an attacking unit asks every frame.
-    SharedString giantCheckedName_;
     bool giant_ = false;
-    Ref<Character> targetCharacter_;  // the Character of the last target damaged
+    SharedString giantCheckedName_;
 };
 
 }  // namespace sf

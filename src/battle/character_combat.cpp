@@ -122,7 +122,9 @@ void Character::Update() {
     UpdateDust();
 }
 
-void Character::ActionAttack() { AttackTurn(); }
+void Character::ActionAttack() {
+    AttackTurn();
+}
 
 void Character::SearchTick() {
     AttackTargetSearch();
@@ -131,7 +133,7 @@ void Character::SearchTick() {
 }
 
 void Character::Strike(Object& target, const glm::vec3& targetPos) {
-    transform().LookAt({targetPos.x, transform().position().y, targetPos.z});
+    strikeTurn_.Face(transform(), targetPos);
     SetIsAttacking(true);
     DealDamage(target);
     GiantLine("GiantGoingTo");
