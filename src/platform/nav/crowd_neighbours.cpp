@@ -69,8 +69,23 @@ void Crowd::Rows::Fill(const Crowd& c, const std::vector<int>& order) {
 }
 
 void Crowd::Avoid(float dt) {
-    float maxRadius = 0.0f, maxSpeed = 0.0f;
-    for (size_t i = 0; i < position.size(); ++i) {
+    // The largest radius and speed, four agents at a time: a max is exact, so the order it is
+    // taken in changes nothing (-0 never displaces 0, nor NaN anything).
+    using L = lanes::Lanes<4>;
+    const auto larger = [](L::F a, L::F b) { return L::Select(a < b, b, a); };  // std::max
+    L::F radii = L::Splat(0.0f), speeds = L::Splat(0.0f);
+    const size_t n = position.size();
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const L::F a = L::Load(&velocity[i].x), b = L::Load(&velocity[i + 2].x);
+        const L::F vx = __builtin_shufflevector(a, b, 0, 2, 4, 6);
+        const L::F vz = __builtin_shufflevector(a, b, 1, 3, 5, 7);
+        radii = larger(radii, L::Load(&radius[i]));
+        speeds = larger(speeds, L::Sqrt(vx * vx + vz * vz) + L::Load(&acceleration[i]) * dt);
+    }
+    float maxRadius = std::max({radii[0], radii[1], radii[2], radii[3]});
+    float maxSpeed = std::max({speeds[0], speeds[1], speeds[2], speeds[3]});
+    for (; i < n; ++i) {
         maxRadius = std::max(maxRadius, radius[i]);
         maxSpeed = std::max(maxSpeed, Length(velocity[i]) + acceleration[i] * dt);
     }

@@ -4,6 +4,7 @@
 // is for functions built for wider registers, chosen at run time. Every lane rounds exactly as
 // the same operation on a single float does, so what is computed W at a time comes out bit for
 // bit as it would one at a time, at either width.
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -57,6 +58,14 @@ struct LanesCommon {
     [[gnu::always_inline]] static I LaneNumbers() {
         I v;
         for (int l = 0; l < W; ++l) v[l] = l;
+        return v;
+    }
+    // Each lane's square root, rounded as std::sqrt rounds it.
+    [[gnu::always_inline]] static F Sqrt(F v) {
+#if defined(__SSE2__)
+        if constexpr (W == 4) return _mm_sqrt_ps(v);
+#endif
+        for (int l = 0; l < W; ++l) v[l] = std::sqrt(v[l]);
         return v;
     }
     // a where the mask is set, else b; bits are moved, never rounded.
