@@ -145,12 +145,16 @@ void UISystem::WalkWidgets(const std::function<void(Selectable&, bool, Image*)>&
     ScratchLease lease(*this);
     Scratch& s = lease.get();
     for (Canvas* c : Roots(lease)) {
-        const std::span<const UITree::Entry> entries = tree_.EntriesOf(*tree_.PartOf(c));
+        const UITree::Part& part = *tree_.PartOf(c);
+        const std::span<const UITree::Entry> entries = tree_.EntriesOf(part);
         if (s.allowed.size() < entries.size()) s.allowed.resize(entries.size());
-        for (int32_t i = 0, stop = static_cast<int32_t>(entries.size()); i < stop;) {
+        // Only the entries with a widget at or under them: the others hold nothing to visit.
+        const std::span<const UITree::WidgetStop> stops = tree_.WidgetStops(part);
+        for (size_t k = 0; k < stops.size();) {
+            const int32_t i = stops[k].entry;
             const UITree::Entry& e = entries[i];
-            if (!e.widgetsBelow || (i > 0 && !Walked(*e.object))) {
-                i = e.end;
+            if (i > 0 && !Walked(*e.object)) {
+                k = stops[k].next;
                 continue;
             }
             GroupState g;
@@ -161,7 +165,7 @@ void UISystem::WalkWidgets(const std::function<void(Selectable&, bool, Image*)>&
             Image* own = widgets.empty() ? nullptr : FirstLive(tree_.Images(e));
             for (Selectable* w : widgets)
                 if (!w->isDestroyed()) visit(*w, g.interactable, own);
-            ++i;
+            ++k;
         }
     }
 }

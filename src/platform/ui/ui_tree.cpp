@@ -54,6 +54,7 @@ void UITree::Refresh(std::span<Canvas* const> canvases) {
     graphics_.clear();
     selectables_.clear();
     images_.clear();
+    widgetStops_.clear();
     for (Canvas* c : canvases) Build(*c);
     rootsVersion_ = World::treeVersion();  // after Build, whose first watch of a root counts
 }
@@ -66,6 +67,19 @@ void UITree::Build(Canvas& c) {
     p.begin = static_cast<uint32_t>(entries_.size());
     Add(c.gameObject(), -1, p.begin);
     p.end = static_cast<uint32_t>(entries_.size());
+    const std::span<const Entry> entries = EntriesOf(p);
+    p.widgets.begin = static_cast<uint32_t>(widgetStops_.size());
+    for (int32_t i = 0; i < static_cast<int32_t>(entries.size()); ++i)
+        if (entries[i].widgetsBelow) widgetStops_.push_back({i, 0});
+    p.widgets.count = static_cast<uint32_t>(widgetStops_.size()) - p.widgets.begin;
+    const std::span<WidgetStop> stops{widgetStops_.data() + p.widgets.begin, p.widgets.count};
+    for (WidgetStop& w : stops) {
+        const int32_t end = entries[w.entry].end;
+        w.next = static_cast<uint32_t>(
+            std::partition_point(stops.begin(), stops.end(),
+                                 [end](const WidgetStop& o) { return o.entry < end; }) -
+            stops.begin());
+    }
     parts_.push_back(p);
 }
 

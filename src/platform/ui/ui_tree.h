@@ -43,6 +43,13 @@ class UITree {
         Canvas* rootCanvas = nullptr;  // the top-most canvas above it (RootCanvasOf)
         uint64_t version = 0;          // the subtree version it was built at
         uint32_t begin = 0, end = 0;   // its entries
+        Range widgets;                 // its widget stops
+    };
+    // An entry with a widget at or under it, in walk order; a walk that does not go into the
+    // entry goes on at stop `next` of its part (the first past its subtree).
+    struct WidgetStop {
+        int32_t entry = 0;
+        uint32_t next = 0;
     };
 
     // Brings the parts up to date for these canvases (rebuilt if anything moved).
@@ -53,6 +60,10 @@ class UITree {
     const Part* PartOf(const Canvas* c) const;
     std::span<const Entry> EntriesOf(const Part& p) const {
         return {entries_.data() + p.begin, entries_.data() + p.end};
+    }
+    // The entries a walk over the widgets needs, without those that have none below them.
+    std::span<const WidgetStop> WidgetStops(const Part& p) const {
+        return Slice(widgetStops_, p.widgets);
     }
     // The entry of `o` within `p`, or -1: looked up in a list of the entries sorted by
     // object, made once per build when first asked.
@@ -71,7 +82,7 @@ class UITree {
 
   private:
     template <class T>
-    static std::span<T* const> Slice(const std::vector<T*>& list, Range r) {
+    static std::span<const T> Slice(const std::vector<T>& list, Range r) {
         return {list.data() + r.begin, r.count};
     }
     bool Current(std::span<Canvas* const> canvases) const;
@@ -89,6 +100,7 @@ class UITree {
     std::vector<Graphic*> graphics_;
     std::vector<Selectable*> selectables_;
     std::vector<Image*> images_;
+    std::vector<WidgetStop> widgetStops_;
     struct Place {
         const Object* object;
         uint32_t at;  // in entries_
