@@ -81,9 +81,13 @@ void Selectable::ShowOn(Image* t, SelectionState state) {
 }
 
 void Selectable::RefreshAll() {
+    RefreshAll(UISystem::Get());
+}
+
+void Selectable::RefreshAll(UISystem& ui) {
     // Showing a state changes only images, never what the event system holds.
     const PointerHolds holds = PointerHolds::Now();
-    UISystem::Get().WalkWidgets([&holds](Selectable& s, bool groupsAllow, Image* own) {
+    ui.WalkWidgets([&holds](Selectable& s, bool groupsAllow, Image* own) {
         Image* t = s.targetGraphic.get();  // target(), without searching the components
         s.ShowOn(t ? t : own, s.StateGiven(groupsAllow, holds));
     });

@@ -13,6 +13,8 @@
 
 namespace sf {
 
+class UISystem;
+
 enum class Transition : int32_t { None = 0, ColorTint = 1, SpriteSwap = 2 };
 SF_ENUM_LIMITS(Transition, None, SpriteSwap);
 enum class SelectionState : int32_t { Normal, Highlighted, Pressed, Selected, Disabled };
@@ -71,8 +73,10 @@ class Selectable : public Component {
     Image* target() const;
     // Puts the current state on the target image.
     void ApplyTransition() { Show(currentState()); }
-    // Every widget of every drawing canvas (the interface system does this each frame).
+    // Every widget of every drawing canvas (the interface system does this each frame, with
+    // itself as `ui`).
     static void RefreshAll();
+    static void RefreshAll(UISystem& ui);
 
     // The event system's calls. Down and drag carry the pointer position in screen pixels.
     virtual void OnPointerDown(glm::vec2) {}

@@ -74,7 +74,7 @@ void UISystem::PollInput() {
 
 void UISystem::Render() {
     GUI::BeginFrame();
-    Selectable::RefreshAll();
+    Selectable::RefreshAll(*this);
 }
 
 void UISystem::AddCanvas(Canvas* c) {
