@@ -62,9 +62,12 @@ void Crowd::Step(float dt, const NavArea& area) {
     Steer(dt, area);
     Avoid(dt);
     Integrate(dt);
-    Separate(area);
-    for (size_t i = 0; i < n; ++i)
+    Separate();
+    // Back inside the walkable area, and a walker's velocity becomes what it really moved.
+    for (size_t i = 0; i < n; ++i) {
+        position[i] = area.Clamp(position[i], radius[i]);
         if (walking_[i]) velocity[i] = LimitLength((position[i] - start_[i]) / dt, speed[i]);
+    }
 }
 
 void Crowd::Steer(float dt, NavArea area) {
@@ -179,12 +182,16 @@ void Crowd::QueueBehindArrived(float reach) {
 void Crowd::Integrate(float dt) {
     for (size_t i = 0; i < position.size(); ++i) {
         const glm::vec2 goal = walking_[i] ? steered_[i] : glm::vec2(0.0f);
-        velocity[i] += LimitLength(goal - velocity[i], acceleration[i] * dt);
+        // Most changes lie within what the agent can do in a step (all of a standing agent's
+        // once it is at rest), and LimitLength gives those back as they are.
+        const glm::vec2 change = goal - velocity[i];
+        const float most = acceleration[i] * dt;
+        velocity[i] += Dot(change, change) <= most * most ? change : LimitLength(change, most);
         position[i] += velocity[i] * dt;
     }
 }
 
-void Crowd::Separate(NavArea area) {
+void Crowd::Separate() {
     for (int pass = 0; pass < kSeparationPasses; ++pass) {
         for (const auto& [i, j] : contacts()) {
             const glm::vec2 d = position[j] - position[i];
@@ -201,7 +208,6 @@ void Crowd::Separate(NavArea area) {
             position[j] += push * (1.0f - shareI);
         }
     }
-    for (size_t i = 0; i < position.size(); ++i) position[i] = area.Clamp(position[i], radius[i]);
 }
 
 }  // namespace sf

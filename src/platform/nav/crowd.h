@@ -103,7 +103,7 @@ class Crowd {
     template <int W>
     [[gnu::always_inline]] void DodgeFor(int k, float maxRadius, int first, int rows, int width);
     void Integrate(float dt);
-    void Separate(NavArea area);
+    void Separate();
     void QueueBehindArrived(float reach);
 
     SpatialGrid grid_;
