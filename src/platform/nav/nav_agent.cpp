@@ -21,6 +21,15 @@ void CheckSetting(const NavAgent& a, const char* field, float value) {
                                  field, value));
 }
 
+// Out of line: units set their destination every frame, and setting up the message would
+// otherwise weigh on every call.
+[[gnu::cold, gnu::noinline]] bool RefuseDestination(const NavAgent& a, const glm::vec3& target) {
+    Log::Error(
+        fmt::format("NavAgent on '{}': destination ({}, {}, {}) is not a finite point; ignored",
+                    a.name(), target.x, target.y, target.z));
+    return false;
+}
+
 }  // namespace
 
 NavAgent::~NavAgent() {
@@ -47,12 +56,7 @@ void NavAgent::OnDisable() {
 }
 
 bool NavAgent::SetDestination(const glm::vec3& target) {
-    if (!Finite(target)) {
-        Log::Error(
-            fmt::format("NavAgent on '{}': destination ({}, {}, {}) is not a finite point; ignored",
-                        name(), target.x, target.y, target.z));
-        return false;
-    }
+    if (!Finite(target)) return RefuseDestination(*this, target);
     const glm::vec2 d{target.x, target.z};
     if (slot_ >= 0) {
         Crowd& c = NavSystem::Get().crowd();

@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <span>
 
+#include "platform/core/prefetch.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/nav/nav_surface.h"
 
@@ -38,32 +39,28 @@ float WrapAngle(float a) {
     return a - kPi;
 }
 
-// The agents' components and objects lie all over the heap, and at thousands of agents most
-// reads of them miss the caches. Each is asked for a few agents ahead of its turn, so that the
-// loops over them wait on memory far less often. Inlined by force: to the compiler a prefetch
-// has no effect, and a call that does nothing else would be dropped.
-[[gnu::always_inline]] inline void Prefetch(std::span<NavAgent* const> agents, size_t i) {
-    constexpr size_t kAhead = 8;
-    if (i + kAhead < agents.size()) {
-        const char* component = reinterpret_cast<const char*>(agents[i + kAhead]);
+// The agents' components and objects lie all over the heap: a long walk over them asks for the
+// component kPrefetchAhead turns ahead, and for the object and transform (found through the
+// component, which was asked for before) half as far ahead. Each turn gets the agent's slot.
+template <class Step>
+[[gnu::always_inline]] inline void ForEachAgent(std::span<NavAgent* const> agents, Step&& step) {
+    struct Slots {
+        size_t operator[](size_t i) const { return i; }
+    };
+    const auto ask = [agents](size_t ahead) __attribute__((always_inline)) {
+        const char* component = reinterpret_cast<const char*>(agents[ahead]);
         __builtin_prefetch(component);
         __builtin_prefetch(component + 63);
-    }
-    if (i + kAhead / 2 < agents.size()) {  // its component was asked for before
-        const NavAgent& a = *agents[i + kAhead / 2];
+        const NavAgent& a = *agents[ahead - kPrefetchAhead / 2];
         const char* transform = reinterpret_cast<const char*>(&a.transform());
         __builtin_prefetch(&a.gameObject());
         __builtin_prefetch(transform);
         __builtin_prefetch(transform + 63);
-    }
+    };
+    WalkAhead(Slots{}, agents.size(), ask, step);
 }
 
 }  // namespace
-
-NavSystem& NavSystem::Get() {
-    static NavSystem* system = new NavSystem;
-    return *system;
-}
 
 void NavSystem::Add(NavAgent& a) {
     if (a.slot_ >= 0) return;
@@ -149,8 +146,7 @@ void NavSystem::Gather() {
     uint8_t* const flags = crowd_.flags.data();
     glm::vec2* const position = crowd_.position.data();
     const glm::vec3* const written = written_.data();
-    for (size_t i = 0; i < agents.size(); ++i) {
-        Prefetch(agents, i);
+    ForEachAgent(agents, [&](size_t i) __attribute__((always_inline)) {
         const NavAgent& a = *agents[i];
         speed[i] = NonNegative(a.speed);
         acceleration[i] = NonNegative(a.acceleration);
@@ -164,7 +160,7 @@ void NavSystem::Gather() {
         if ((p.x != written[i].x || p.z != written[i].z) && std::isfinite(p.x) &&
             std::isfinite(p.z))
             position[i] = {p.x, p.z};
-    }
+    });
 }
 
 void NavSystem::Write(float dt, float height) {
@@ -174,8 +170,7 @@ void NavSystem::Write(float dt, float height) {
     const glm::vec2* const velocity = crowd_.velocity.data();
     const float* const speed = crowd_.speed.data();
     glm::vec3* const written = written_.data();
-    for (size_t i = 0; i < agents.size(); ++i) {
-        Prefetch(agents, i);
+    ForEachAgent(agents, [&](size_t i) __attribute__((always_inline)) {
         NavAgent& a = *agents[i];
         Transform& t = a.transform();
         const glm::vec3 p{position[i].x, height, position[i].y};
@@ -188,15 +183,15 @@ void NavSystem::Write(float dt, float height) {
         const float turnAbove = std::max(0.05f, 0.1f * speed[i]);
         if (!a.updateRotation || !(a.angularSpeed > 0.0f) ||
             v.x * v.x + v.y * v.y <= turnAbove * turnAbove)
-            continue;
+            return;
         const glm::vec3 f = t.rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
         const float goal = std::atan2(v.x, v.y);
         const float now = f.x * f.x + f.z * f.z > 1e-8f ? std::atan2(f.x, f.z) : goal;
         const float maxTurn = glm::radians(a.angularSpeed) * dt;
         const float turn = std::clamp(WrapAngle(goal - now), -maxTurn, maxTurn);
-        if (turn == 0.0f && std::abs(f.y) < 1e-6f) continue;
+        if (turn == 0.0f && std::abs(f.y) < 1e-6f) return;
         t.SetRotation(glm::angleAxis(now + turn, kUp));
-    }
+    });
 }
 
 }  // namespace sf

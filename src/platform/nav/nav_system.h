@@ -17,8 +17,12 @@ class NavSurface;
 
 class NavSystem final : public EngineSystem {
   public:
-    // Never destroyed: components may leave while the program shuts down.
-    static NavSystem& Get();
+    // Never destroyed: components may leave while the program shuts down. In the header: units
+    // reach their agents' rows through it every frame.
+    static NavSystem& Get() {
+        static NavSystem* system = new NavSystem;
+        return *system;
+    }
 
     void Add(NavAgent& a);
     void Remove(NavAgent& a);
