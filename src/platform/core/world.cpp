@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 
 #include "platform/core/invoke.h"
@@ -34,7 +35,14 @@ struct WorldState {
     std::vector<Object*> destroyQueue;
     std::vector<Component*> componentDestroyQueue;
     std::vector<DelayedDestroy> delayedDestroys;
-    std::vector<EngineSystem*> systems;
+    // Engine systems by order, each with the hooks its class overrides, and per hook the
+    // systems its walk calls (made again whenever one joins or leaves).
+    struct System {
+        EngineSystem* system;
+        uint8_t hooks;
+    };
+    std::vector<System> systems;
+    std::array<std::vector<EngineSystem*>, 6> walks;
     struct Watched {
         const Object* root;
         uint64_t version;  // SubtreeVersion
@@ -58,11 +66,11 @@ WorldState& S() {
     return state ? *state : MakeState();
 }
 
-template <class F>
+template <EngineSystem::Hook kHook, class F>
 void ForEachSystem(F&& f) {
     // A system may add or remove systems while it runs, so the walk goes over a copy of the
     // list; the few systems a game has are copied onto the stack, not into a new vector.
-    const auto& all = S().systems;
+    const auto& all = S().walks[std::countr_zero(unsigned{kHook})];
     constexpr size_t kFew = 32;
     if (all.size() > kFew) {
         auto systems = all;
@@ -73,6 +81,15 @@ void ForEachSystem(F&& f) {
     const size_t n = all.size();
     std::copy(all.begin(), all.end(), systems.begin());
     for (size_t i = 0; i < n; ++i) f(*systems[i]);
+}
+
+void RemakeWalks() {
+    auto& s = S();
+    for (size_t k = 0; k < s.walks.size(); ++k) {
+        s.walks[k].clear();
+        for (const WorldState::System& e : s.systems)
+            if (e.hooks & (1u << k)) s.walks[k].push_back(e.system);
+    }
 }
 
 template <class F>
@@ -91,17 +108,21 @@ Object* World::NewObject(SharedString name, bool prototype) {
     return raw;
 }
 
-void World::AddSystem(EngineSystem* s) {
+void World::AddSystem(EngineSystem* s, uint8_t hooks) {
     auto& v = S().systems;
-    if (std::find(v.begin(), v.end(), s) != v.end()) return;
-    v.push_back(s);
-    std::stable_sort(v.begin(), v.end(),
-                     [](EngineSystem* a, EngineSystem* b) { return a->order() < b->order(); });
+    using System = WorldState::System;
+    if (std::any_of(v.begin(), v.end(), [s](const System& e) { return e.system == s; })) return;
+    v.push_back({s, hooks});
+    std::stable_sort(v.begin(), v.end(), [](const System& a, const System& b) {
+        return a.system->order() < b.system->order();
+    });
+    RemakeWalks();
 }
 
 void World::RemoveSystem(EngineSystem* s) {
     auto& v = S().systems;
-    v.erase(std::remove(v.begin(), v.end(), s), v.end());
+    std::erase_if(v, [s](const WorldState::System& e) { return e.system == s; });
+    RemakeWalks();
 }
 
 void World::Register(Component* c) {
@@ -240,7 +261,7 @@ void World::Step(float realSeconds) {
     Time::realtimeSinceStartup += real;
     ++Time::frameCount;
 
-    ForEachSystem([](EngineSystem& sys) { sys.PollInput(); });
+    ForEachSystem<EngineSystem::kPollInput>([](EngineSystem& sys) { sys.PollInput(); });
     RunStarts();
 
     s.fixedAccumulator += Time::deltaTime;
@@ -254,7 +275,8 @@ void World::Step(float realSeconds) {
         s.fixedAccumulator -= Time::fixedDeltaTime;
         ++steps;
         Time::inFixedStep = true;
-        ForEachSystem([](EngineSystem& sys) { sys.FixedStep(Time::fixedDeltaTime); });
+        ForEachSystem<EngineSystem::kFixedStep>(
+            [](EngineSystem& sys) { sys.FixedStep(Time::fixedDeltaTime); });
         Time::inFixedStep = false;
     }
     if (steps == maxSteps)
@@ -263,12 +285,12 @@ void World::Step(float realSeconds) {
     RunUpdates(false);
     InvokeScheduler::Service();
     RoutineScheduler::Service();
-    ForEachSystem([](EngineSystem& sys) { sys.Network(); });
-    ForEachSystem([](EngineSystem& sys) { sys.AfterUpdate(); });
+    ForEachSystem<EngineSystem::kNetwork>([](EngineSystem& sys) { sys.Network(); });
+    ForEachSystem<EngineSystem::kAfterUpdate>([](EngineSystem& sys) { sys.AfterUpdate(); });
     RunUpdates(true);
-    ForEachSystem([](EngineSystem& sys) { sys.Render(); });
+    ForEachSystem<EngineSystem::kRender>([](EngineSystem& sys) { sys.Render(); });
     RunGUI();
-    ForEachSystem([](EngineSystem& sys) { sys.EndFrame(); });
+    ForEachSystem<EngineSystem::kEndFrame>([](EngineSystem& sys) { sys.EndFrame(); });
     ProcessDestroyQueue();
     SceneManager::ApplyPendingLoad();
 }

@@ -8,8 +8,10 @@
 //  6. systems' network step, then their after-update step (agents, animators, sounds);
 //  7. LateUpdate;  8. systems render, then the OnGUI pass;
 //  9. queued destruction (OnDisable, OnDestroy), then a pending scene load.
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -28,6 +30,38 @@ class EngineSystem {
     virtual void EndFrame() {}
     // Lower runs first within each step.
     virtual int order() const { return 0; }
+
+    // The hooks, as bits of a mask: each frame walk calls only the systems whose class
+    // overrides its hook.
+    enum Hook : uint8_t {
+        kPollInput = 1,
+        kFixedStep = 2,
+        kNetwork = 4,
+        kAfterUpdate = 8,
+        kRender = 16,
+        kEndFrame = 32,
+        kAllHooks = 63,
+    };
+    // The hooks T overrides; all of them when T may be derived from, as a subclass may
+    // override more.
+    template <class T>
+    static constexpr uint8_t HooksOf() {
+        if constexpr (!std::is_final_v<T>) {
+            return kAllHooks;
+        } else {
+            // A hook T does not override is still the empty one here, of this class's type.
+            const auto own = []<class Mine, class Empty>(Mine, Empty, Hook h) {
+                return std::is_same_v<Mine, Empty> ? 0 : int{h};
+            };
+            using E = EngineSystem;
+            return static_cast<uint8_t>(own(&T::PollInput, &E::PollInput, kPollInput) |
+                                        own(&T::FixedStep, &E::FixedStep, kFixedStep) |
+                                        own(&T::Network, &E::Network, kNetwork) |
+                                        own(&T::AfterUpdate, &E::AfterUpdate, kAfterUpdate) |
+                                        own(&T::Render, &E::Render, kRender) |
+                                        own(&T::EndFrame, &E::EndFrame, kEndFrame));
+        }
+    }
 };
 
 class World {
@@ -36,7 +70,12 @@ class World {
     static void Step(float realSeconds);
     static void StepFrames(int frames, float realSeconds = 1.0f / 60.0f);
 
-    static void AddSystem(EngineSystem* s);
+    // A system joins the walks of the hooks its class overrides (EngineSystem::HooksOf).
+    template <class T>
+    static void AddSystem(T* s) {
+        AddSystem(s, EngineSystem::HooksOf<T>());
+    }
+    static void AddSystem(EngineSystem* s, uint8_t hooks);
     static void RemoveSystem(EngineSystem* s);
 
     static void Destroy(Object* o, float delay = 0.0f);

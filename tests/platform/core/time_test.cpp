@@ -43,6 +43,15 @@ class StepSystem : public EngineSystem {
     std::string name_;
 };
 
+// A final system that takes two of the steps.
+class AfterAndRender final : public EngineSystem {
+  public:
+    AfterAndRender() { World::AddSystem(this); }
+    ~AfterAndRender() override { World::RemoveSystem(this); }
+    void AfterUpdate() override { trace.push_back("mid.AfterUpdate"); }
+    void Render() override { trace.push_back("mid.Render"); }
+};
+
 class FrameProbe : public Component {
     SF_COMPONENT(FrameProbe)
   public:
@@ -109,6 +118,26 @@ TEST_F(TimeTest, SystemsRunLowestOrderFirstAndAddingTwiceRunsThemOnce) {
                                                "late.Network", "early.AfterUpdate",
                                                "late.AfterUpdate", "early.Render", "late.Render",
                                                "early.EndFrame", "late.EndFrame"}));
+}
+
+// A final class's system is walked only for the steps it overrides, in its place by order,
+// and leaves every walk when it goes.
+TEST_F(TimeTest, AFinalSystemRunsInTheStepsItTakesAndLeavesThemAll) {
+    static_assert(EngineSystem::HooksOf<AfterAndRender>() ==
+                  (EngineSystem::kAfterUpdate | EngineSystem::kRender));
+    StepSystem late(5, "late"), early(-5, "early");
+    late.tracing = early.tracing = true;
+    {
+        AfterAndRender mid;
+        World::Step(0.001f);
+    }
+    EXPECT_EQ(trace, (std::vector<std::string>{
+                         "early.PollInput", "late.PollInput", "early.Network", "late.Network",
+                         "early.AfterUpdate", "mid.AfterUpdate", "late.AfterUpdate", "early.Render",
+                         "mid.Render", "late.Render", "early.EndFrame", "late.EndFrame"}));
+    trace.clear();
+    World::Step(0.001f);
+    EXPECT_EQ(trace.size(), 10u);  // the two others' steps only
 }
 
 TEST_F(TimeTest, DeltaTimeIsCappedRealTimeTimesTimeScale) {
