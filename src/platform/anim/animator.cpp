@@ -118,11 +118,12 @@ void Animator::TakeTransition(const AnimatorController& c) {
 }
 
 void Animator::FireEvents(const State& s, double from, double to, bool includeFrom) {
-    // An event may replace the controller or move the state; keep this one alive and stop
-    // firing the old state's events as soon as that happens.
-    const AnimatorControllerPtr keep = active_;
+    // An event may replace the controller or move the state; keep this one alive from the
+    // first event on (most steps fire none) and stop firing the old state's events as soon as
+    // that happens.
+    AnimatorControllerPtr keep;
     const uint32_t entry = entries_;
-    const AnimatorController::Event* events = keep->events(s);
+    const AnimatorController::Event* events = active_->events(s);
     const double firstCycle = s.loop ? std::floor(from) : 0.0;
     const double lastCycle =
         s.loop ? std::min(std::floor(to), firstCycle + kMaxCyclesPerStep) : 0.0;
@@ -131,6 +132,7 @@ void Animator::FireEvents(const State& s, double from, double to, bool includeFr
             const double t = k + events[i].time;
             if (t > to) break;  // sorted by time
             if (t < from || (t == from && !includeFrom)) continue;
+            if (!keep) keep = active_;
             FireEvent(events[i], s);
             if (entries_ != entry || systemSlot_ < 0) return;
         }

@@ -71,7 +71,7 @@ class Animator : public Component {
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const {
         if (!active_ || layer != 0) return NoStateInfo(layer);
         const State& s = active_->states()[state_];
-        return {static_cast<float>(time_), s.length, s.loop, s.name};
+        return {static_cast<float>(time_), static_cast<float>(s.length), s.loop, s.name};
     }
     std::string_view currentStateName() const;
 

@@ -145,9 +145,9 @@ AnimatorControllerPtr AnimatorController::Build(const AnimatorControllerDef& def
         const AnimatorStateDef& s = def.states[i];
         State st{InternAnimatorName(s.name),
                  s.length,
+                 s.speed,
                  s.loop,
                  timed(bySource[0]) || timed(bySource[i + 1]),
-                 s.speed,
                  static_cast<uint32_t>(c->events_.size()),
                  static_cast<uint32_t>(s.events.size()),
                  static_cast<uint32_t>(c->transitions_.size()),

@@ -138,10 +138,10 @@ class AnimatorController {
     };
     struct State {
         std::string_view name;  // interned
-        float length;
+        double length;          // the file's float, widened once for the animators' clocks
+        double speed;
         bool loop;
         bool timedExits;  // a transition out of it (its own or an any-state one) has an exit time
-        float speed;
         uint32_t firstEvent, eventCount;  // events sorted by time
         uint32_t firstTransition, transitionCount;
     };
