@@ -36,8 +36,9 @@ float Lerp(float a, float b, float t) {
     return a + (b - a) * t;
 }
 
-// One of eight gradient directions, dotted with the offset from its corner.
-float Grad(int hash, float x, float y) {
+// One of eight gradient directions, dotted with the offset from its corner. In line: a call
+// would keep the noise's floats on the stack around each of its four corners.
+[[gnu::always_inline]] inline float Grad(int hash, float x, float y) {
     switch (hash & 7) {
         case 0:
             return x + y;

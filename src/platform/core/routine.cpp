@@ -166,9 +166,12 @@ void RoutineScheduler::SuspendFrame(RoutineTask* task, std::coroutine_handle<> l
 void RoutineScheduler::Service() {
     auto& s = S();
     // Collect first, then run; whatever is scheduled during the pass waits for the next frame.
+    // The waiters not due close up in place, in their order.
     std::vector<Waiter> ready;
-    std::vector<Waiter> waiting;
-    for (auto& w : s.waiters) {
+    const size_t n = s.waiters.size();
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i) {
+        Waiter& w = s.waiters[i];
         bool due = false;
         if (w.frame < Time::frameCount || w.kind == WaitKind::Time) {
             switch (w.kind) {
@@ -183,9 +186,16 @@ void RoutineScheduler::Service() {
                     break;
             }
         }
-        (due ? ready : waiting).push_back(std::move(w));
+        // Read again by place: a predicate may have started a routine, and moved the list.
+        if (due) {
+            ready.push_back(std::move(s.waiters[i]));
+            continue;
+        }
+        if (kept != i) s.waiters[kept] = std::move(s.waiters[i]);
+        ++kept;
     }
-    s.waiters = std::move(waiting);
+    s.waiters.erase(s.waiters.begin() + static_cast<std::ptrdiff_t>(kept),
+                    s.waiters.begin() + static_cast<std::ptrdiff_t>(n));
     for (auto& w : ready) {
         RoutineTask* t = w.task;
         const RoutineId id = w.id;
