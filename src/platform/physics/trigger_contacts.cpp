@@ -129,12 +129,14 @@ void TriggerContacts::PairStills(const std::vector<Collider*>& colliders) {
     const size_t fetched = n >= 256 ? n : 0;
     // A solid collider without a body reports only with a moving trigger.
     const bool solidsToo = triggerMovers_ > 0;
+    // In hand: the mover marks' byte stores would have the list read again every turn.
+    Collider* const* const list = colliders.data();
     for (size_t i = 0; i < n; ++i) {
-        if (i + 2 * kAhead < fetched) Prefetch<kColliderBytes>(colliders[i + 2 * kAhead]);
-        if (i + kAhead < fetched) Prefetch<sizeof(Object)>(&colliders[i + kAhead]->gameObject());
+        if (i + 2 * kAhead < fetched) Prefetch<kColliderBytes>(list[i + 2 * kAhead]);
+        if (i + kAhead < fetched) Prefetch<sizeof(Object)>(&list[i + kAhead]->gameObject());
         const int place = static_cast<int>(i);
         if (stills_.TakeMover(place)) continue;
-        Collider* const c = colliders[i];
+        Collider* const c = list[i];
         const bool trigger = c->isTrigger;
         if ((!trigger && !solidsToo) || c->gameObject().isDestroyed()) continue;
         const BoxLanes box = stills_.BoxOf(*c, place);
