@@ -181,8 +181,9 @@ void NavSystem::Write(float dt, float height) {
         // Turn only when really walking, so a shuffle in a packed crowd does not spin anyone.
         const glm::vec2 v = velocity[i];
         const float turnAbove = std::max(0.05f, 0.1f * speed[i]);
-        if (!a.updateRotation || !(a.angularSpeed > 0.0f) ||
-            v.x * v.x + v.y * v.y <= turnAbove * turnAbove)
+        // Most agents stand, so the speed is asked first: it is in hand, the settings are not.
+        if (v.x * v.x + v.y * v.y <= turnAbove * turnAbove || !a.updateRotation ||
+            !(a.angularSpeed > 0.0f))
             return;
         const glm::vec3 f = t.rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
         const float goal = std::atan2(v.x, v.y);
