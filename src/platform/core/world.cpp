@@ -42,7 +42,8 @@ struct WorldState {
         uint8_t hooks;
     };
     std::vector<System> systems;
-    std::array<std::vector<EngineSystem*>, 6> walks;
+    std::array<std::vector<EngineSystem*>, std::bit_width(unsigned{EngineSystem::kAllHooks})>
+        walks;  // one a hook
     struct Watched {
         const Object* root;
         uint64_t version;  // SubtreeVersion

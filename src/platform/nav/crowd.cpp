@@ -147,7 +147,7 @@ void Crowd::QueueBehindArrived(float reach) {
         links[--start[j]] = i;
     }
     // Read through plain pointers: a byte store could change any vector's, as far as the
-    // compiler knows. An agent who stands (arrived, settled, or never walking) is passed over.
+    // compiler knows. An agent who stands (arrived, queued, or never walking) is passed over.
     // Staying in a queue takes a looser touch than joining one, so a shove does not set a queued
     // agent walking and stopping by turns: queued holds last step's flag until the agent joins
     // (marked 2), and is shifted down to this step's at the end.
@@ -156,7 +156,6 @@ void Crowd::QueueBehindArrived(float reach) {
     const glm::vec2* const targets = target_.data();
     const glm::vec2* const places = position.data();
     const float* const weights = priorityWeight.data();
-    glm::vec2* const steered = steered_.data();
     float* const give = give_.data();
     for (int q = 0; q < tail; ++q) {
         const int k = queue[q];
@@ -171,7 +170,6 @@ void Crowd::QueueBehindArrived(float reach) {
             if (Dot(d, d) > touch * touch) continue;
             walking[m] = 0;
             queued[m] = 2;
-            steered[m] = glm::vec2(0.0f);
             give[m] = weights[m] * kStandingGive;
             queue[tail++] = m;
         }

@@ -75,21 +75,21 @@ void MoverGrid::Build(const std::vector<Aabb>& boxes, size_t lookups) {
 
     cellOf_.assign(n, -1);
     if (!widths_.empty() && std::isfinite(cell)) {
-        perCell_ = 1.0f / cell;
+        const float perCell = 1.0f / cell;
         nx_ = static_cast<int>(span(lowX, highX, cell)) + 1;
         nz_ = static_cast<int>(span(lowZ, highZ, cell)) + 1;
         const float nan = std::numeric_limits<float>::quiet_NaN();
         const float cellsX = static_cast<float>(nx_), cellsZ = static_cast<float>(nz_);
         down_ = L::F{cell, cell, 0.0f, 0.0f};
         origin_ = L::F{lowX, lowZ, lowX, lowZ};
-        perCell4_ = L::Splat(perCell_);
+        perCell4_ = L::Splat(perCell);
         beyond_ = L::F{cellsX, cellsZ, nan, nan};
         below_ = L::F{nan, nan, 0.0f, 0.0f};
         last_ = L::F{cellsX - 1.0f, cellsZ - 1.0f, cellsX - 1.0f, cellsZ - 1.0f};
         cellStart_.assign(static_cast<size_t>(nx_) * nz_ + 1, 0);
         auto place = [&](float v, float low, int count) {
             // Not below 0 (v >= low), so truncation is the floor.
-            const float f = (v - low) * perCell_;
+            const float f = (v - low) * perCell;
             return static_cast<int>(std::clamp(f, 0.0f, static_cast<float>(count - 1)));
         };
         for (int i = 0; i < n; ++i) {

@@ -43,7 +43,6 @@ class MoverGrid {
 
     bool few_ = false;
     std::vector<Four> fours_;
-    float perCell_ = 1.0f;  // 1 / cell size
     // By the lanes of a query (low x, low z, high x, high z): what comes off each (a cell from
     // the low ones), the grid's origin, 1 / cell size, and the bounds beyond which (at or past
     // the cell count on a low lane) or below which (under 0 on a high lane) the box misses the

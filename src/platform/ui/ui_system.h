@@ -138,8 +138,8 @@ class UISystem final : public EngineSystem {
         Object* hit = nullptr;
         bool any = false;
     };
-    // Moves castVersion on if the inputs differ from the last cast's (roots as DrawnRoots
-    // gave them).
+    // Moves castVersion on if the inputs differ from those last stamped (roots as DrawnRoots
+    // gave them; Roots stamps whenever it works them out again).
     void Stamp(std::span<Canvas* const> roots);
     class ScratchLease;
     // The drawing roots for a walk or cast. The outermost one gets the kept list, worked out
