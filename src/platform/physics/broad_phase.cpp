@@ -1,13 +1,16 @@
 #include "platform/physics/broad_phase.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace sf {
 namespace {
 
 constexpr float kMinCell = 0.5f;
+constexpr float kInf = std::numeric_limits<float>::infinity();
 
 bool Finite(const Aabb& b) {
     return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.min.z) &&
@@ -21,14 +24,57 @@ float Width(const Aabb& b) {
 }  // namespace
 
 void MoverGrid::BuildFew(const std::vector<Aabb>& boxes) {
-    const L::F none = L::Splat(std::numeric_limits<float>::quiet_NaN());
-    fours_.assign((boxes.size() + 3) / 4, Four{none, none, none, none, none, none});
-    for (size_t i = 0; i < boxes.size(); ++i) {
-        Four& f = fours_[i / 4];
-        const int lane = static_cast<int>(i % 4);
-        const Aabb& b = boxes[i];
-        f.minX[lane] = b.min.x, f.minY[lane] = b.min.y, f.minZ[lane] = b.min.z;
-        f.maxX[lane] = b.max.x, f.maxY[lane] = b.max.y, f.maxZ[lane] = b.max.z;
+    // Neighbours along the axis of the widest spread share a four, so most fours' boxes stay
+    // clear of a query.
+    float lowX = kInf, highX = -kInf, lowZ = kInf, highZ = -kInf;
+    for (const Aabb& b : boxes) {
+        lowX = std::min(lowX, b.min.x), highX = std::max(highX, b.min.x);
+        lowZ = std::min(lowZ, b.min.z), highZ = std::max(highZ, b.min.z);
+    }
+    const bool alongX = !(highZ - lowZ > highX - lowX);
+    // Sorted as one number: the place's bits made to order as the floats do (not a number goes
+    // last), then the mover's index. Movers keep their order from one step to the next, so the
+    // last step's order (while the count holds) leaves the insertion little to do.
+    const size_t n = boxes.size();
+    if (order_.size() != n) {
+        order_.resize(n);
+        for (size_t i = 0; i < n; ++i) order_[i] = i;
+    }
+    uint64_t* const order = order_.data();
+    for (size_t k = 0; k < n; ++k) {
+        const uint32_t i = static_cast<uint32_t>(order[k]);
+        const float at = alongX ? boxes[i].min.x : boxes[i].min.z;
+        const uint32_t bits = std::bit_cast<uint32_t>(at == at ? at : kInf);
+        const uint32_t key = bits ^ (bits >> 31 ? ~0u : 0x80000000u);
+        const uint64_t item = uint64_t{key} << 32 | i;
+        size_t to = k;
+        for (; to > 0 && order[to - 1] > item; --to) order[to] = order[to - 1];
+        order[to] = item;
+    }
+
+    static const Aabb kNone{glm::vec3(std::numeric_limits<float>::quiet_NaN()),
+                            glm::vec3(std::numeric_limits<float>::quiet_NaN())};
+    fours_.resize((n + 3) / 4);
+    for (size_t k = 0; k < fours_.size(); ++k) {
+        Four& f = fours_[k];
+        const Aabb* b[4];
+        f.around = {L::Splat(kInf), L::Splat(-kInf)};
+        for (size_t lane = 0; lane < 4; ++lane) {
+            const size_t at = k * 4 + lane;
+            const int i = at < n ? static_cast<int>(static_cast<uint32_t>(order[at])) : -1;
+            f.mover[lane] = i;
+            b[lane] = i < 0 ? &kNone : &boxes[i];
+            // Bounds that are not a number meet nothing, so they widen nothing.
+            const BoxLanes own = BoxLanes::Of(*b[lane]);
+            f.around.low = own.low < f.around.low ? own.low : f.around.low;
+            f.around.high = own.high > f.around.high ? own.high : f.around.high;
+        }
+        f.minX = L::F{b[0]->min.x, b[1]->min.x, b[2]->min.x, b[3]->min.x};
+        f.minY = L::F{b[0]->min.y, b[1]->min.y, b[2]->min.y, b[3]->min.y};
+        f.minZ = L::F{b[0]->min.z, b[1]->min.z, b[2]->min.z, b[3]->min.z};
+        f.maxX = L::F{b[0]->max.x, b[1]->max.x, b[2]->max.x, b[3]->max.x};
+        f.maxY = L::F{b[0]->max.y, b[1]->max.y, b[2]->max.y, b[3]->max.y};
+        f.maxZ = L::F{b[0]->max.z, b[1]->max.z, b[2]->max.z, b[3]->max.z};
     }
 }
 

@@ -8,8 +8,10 @@
 // wider than that, or with bounds that are not finite, are offered to every query.
 //
 // A few movers (a campaign battle's arrows: up to 32 against a few lookups, up to 12 against
-// many) get no cells: a query tests every box, four at a time, and offers only the ones that
-// meet it.
+// many) get no cells: they go in fours, in their order along the ground axis they spread
+// most on, each four with the box around its members. A query tests those boxes and, where
+// one meets it, the four's boxes side by side, and offers only the movers that meet it.
+#include <cstdint>
 #include <vector>
 
 #include "platform/physics/box_lanes.h"
@@ -22,7 +24,7 @@ class MoverGrid {
     // `lookups`: about how many queries will follow (more make finer cells worth their cost).
     void Build(const std::vector<Aabb>& boxes, size_t lookups);
     // Calls visit(i) once for each mover i whose box may overlap `box` in x and z, and never
-    // leaves out one that does; the caller tests the boxes themselves.
+    // leaves out one that does, in no particular order; the caller tests the boxes themselves.
     template <class Visit>
     void Query(const BoxLanes& box, Visit&& visit) const;
     template <class Visit>
@@ -32,10 +34,12 @@ class MoverGrid {
 
   private:
     using L = BoxLanes;
-    // Four movers' boxes, a bound to a lane; lanes past the last mover are not a number, so they
-    // meet nothing.
+    // Four movers' boxes, a bound to a lane, and the box around them (made of the bounds that
+    // are numbers); lanes past the last mover are not a number, so they meet nothing.
     struct Four {
+        BoxLanes around;
         L::F minX, minY, minZ, maxX, maxY, maxZ;
+        int mover[4];
     };
     void BuildFew(const std::vector<Aabb>& boxes);
     template <class Visit>
@@ -43,6 +47,7 @@ class MoverGrid {
 
     bool few_ = false;
     std::vector<Four> fours_;
+    std::vector<uint64_t> order_;  // scratch: the few movers along an axis
     // By the lanes of a query (low x, low z, high x, high z): what comes off each (a cell from
     // the low ones), the grid's origin, 1 / cell size, and the bounds beyond which (at or past
     // the cell count on a low lane) or below which (under 0 on a high lane) the box misses the
@@ -61,13 +66,13 @@ void MoverGrid::QueryFew(const BoxLanes& box, Visit&& visit) const {
     const L::F lowX = L::Lane<0>(box.low), lowY = L::Lane<1>(box.low), lowZ = L::Lane<2>(box.low);
     const L::F highX = L::Lane<0>(box.high), highY = L::Lane<1>(box.high),
                highZ = L::Lane<2>(box.high);
-    for (size_t k = 0; k < fours_.size(); ++k) {
-        const Four& f = fours_[k];
-        const L::I meet = (lowX <= f.maxX) & (f.minX <= highX) & (lowY <= f.maxY) &
-                          (f.minY <= highY) & (lowZ <= f.maxZ) & (f.minZ <= highZ);
-        const int first = static_cast<int>(k) * 4;
+    // In hand: the visits may store anywhere, as far as the compiler knows.
+    for (const Four *f = fours_.data(), *end = f + fours_.size(); f != end; ++f) {
+        if (!box.Meets(f->around)) continue;
+        const L::I meet = (lowX <= f->maxX) & (f->minX <= highX) & (lowY <= f->maxY) &
+                          (f->minY <= highY) & (lowZ <= f->maxZ) & (f->minZ <= highZ);
         for (unsigned bits = L::Bits(meet); bits; bits &= bits - 1)
-            visit(first + __builtin_ctz(bits));
+            visit(f->mover[__builtin_ctz(bits)]);
     }
 }
 

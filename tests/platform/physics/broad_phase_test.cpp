@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <utility>
 
 #include "platform/physics/broad_phase.h"
 
@@ -53,6 +54,11 @@ TEST(MoverGridTest, OffersEveryOverlappingMoverOnce) {
                 if (kind == Mixed && i % 17 == 8) b.min.x = kNaN;
                 movers.push_back(b);
             }
+            // Built first over the field turned about, so the few movers start from an order
+            // of the same count that no longer holds.
+            std::vector<Aabb> turned = movers;
+            for (Aabb& b : turned) std::swap(b.min.x, b.min.z), std::swap(b.max.x, b.max.z);
+            grid.Build(turned, round % 2 ? 1000 : 0);
             grid.Build(movers, round % 2 ? 1000 : 0);
             const std::string what =
                 "kind " + std::to_string(kind) + " round " + std::to_string(round);
