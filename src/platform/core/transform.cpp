@@ -57,9 +57,100 @@ Transform* Transform::parent() const {
     return gameObject().parent_ ? &gameObject().parent_->transform_ : nullptr;
 }
 
+namespace {
+// One column in a vector register (SSE2 on x86-64), whose lanes round as single floats do.
+typedef float Column __attribute__((vector_size(16)));  // x, y, z and a spare lane
+
+// A world matrix as localToWorldMatrix builds it, without its last row and without the terms
+// that only add a zero or multiply by one: each element is the same number as the matrix's
+// (0 and -0 may differ), so a point worked out from it is the same number too.
+struct Affine {
+    Column c0, c1, c2, c3;
+};
+
+Column Of(const glm::vec3& v) {
+    return Column{v.x, v.y, v.z, 0.0f};
+}
+
+glm::vec3 Point(const Column& c) {
+    return {c[0], c[1], c[2]};
+}
+
+Affine LocalAffine(const glm::vec3& p, const glm::quat& q, const glm::vec3& s) {
+    const glm::mat3 r = glm::mat3_cast(q);
+    return {Of(r[0]) * s.x, Of(r[1]) * s.y, Of(r[2]) * s.z, Of(p)};
+}
+
+// a * v for the matrix's first three columns, summed in glm's order.
+Column Times(const Affine& a, const Column& v) {
+    return a.c0 * v[0] + a.c1 * v[1] + a.c2 * v[2];
+}
+
+// parent * child.
+Affine Compose(const Affine& a, const Affine& b) {
+    return {Times(a, b.c0), Times(a, b.c1), Times(a, b.c2), Times(a, b.c3) + a.c3};
+}
+
+// What the matrix's inverse makes of `v`, glm::inverse's sums without their zero terms.
+glm::vec3 ApplyInverse(const Affine& w, const glm::vec3& v) {
+    const float m00 = w.c0[0], m01 = w.c0[1], m02 = w.c0[2];
+    const float m10 = w.c1[0], m11 = w.c1[1], m12 = w.c1[2];
+    const float m20 = w.c2[0], m21 = w.c2[1], m22 = w.c2[2];
+    const float m30 = w.c3[0], m31 = w.c3[1], m32 = w.c3[2];
+    const float c08 = m21 * m32 - m31 * m22, c10 = m11 * m32 - m31 * m12;
+    const float c16 = m20 * m32 - m30 * m22, c18 = m10 * m32 - m30 * m12;
+    const float c20 = m20 * m31 - m30 * m21, c22 = m10 * m31 - m30 * m11;
+    const glm::vec3 i0{m11 * m22 - m12 * m21, -(m01 * m22 - m02 * m21), m01 * m12 - m02 * m11};
+    const glm::vec3 i1{-(m10 * m22 - m12 * m20), m00 * m22 - m02 * m20, -(m00 * m12 - m02 * m10)};
+    const glm::vec3 i2{m10 * m21 - m11 * m20, -(m00 * m21 - m01 * m20), m00 * m11 - m01 * m10};
+    const glm::vec3 i3{-((m10 * c08 - m11 * c16) + m12 * c20), (m00 * c08 - m01 * c16) + m02 * c20,
+                       -((m00 * c10 - m01 * c18) + m02 * c22)};
+    const float det = (m00 * i0.x + m01 * i1.x) + m02 * i2.x;
+    const float k = 1.0f / det;
+    return ((i0 * k) * v.x + (i1 * k) * v.y) + ((i2 * k) * v.z + i3 * k);
+}
+
+// A point from the shortcut is the matrix's own when no coordinate is zero (whose sign the
+// dropped terms decide) and none is infinite or NaN (which the dropped terms would spread).
+bool NonZeroFinite(const glm::vec3& v) {
+    auto ok = [](float f) { return f != 0.0f && std::isfinite(f); };
+    return ok(v.x) && ok(v.y) && ok(v.z);
+}
+
+glm::mat4 LocalMatrix(const glm::vec3& p, const glm::quat& q, const glm::vec3& s) {
+    return glm::translate(glm::mat4(1.0f), p) * glm::mat4_cast(q) * glm::scale(glm::mat4(1.0f), s);
+}
+
+// The matrices of the last root whose points had to come the long way, kept by its place,
+// turn and scale bits: the scene's root holder, at rest, is asked about everything under it
+// that stands at ground height.
+struct KeptRoot {
+    struct Place {
+        glm::vec3 position;
+        glm::quat rotation;
+        glm::vec3 scale;
+    } place;
+    glm::mat4 world, inverse;
+    bool kept = false, inverted = false;
+};
+
+KeptRoot& RootMatrices(const Transform& root) {
+    static KeptRoot kept;
+    const KeptRoot::Place now{root.localPosition(), root.localRotation(), root.localScale()};
+    if (!kept.kept || !SameBits(kept.place, now))
+        kept = {now, LocalMatrix(now.position, now.rotation, now.scale), {}, true, false};
+    return kept;
+}
+
+Affine WorldAffine(const Transform& t) {
+    const Affine local = LocalAffine(t.localPosition(), t.localRotation(), t.localScale());
+    if (const Transform* p = t.parent()) return Compose(WorldAffine(*p), local);
+    return local;
+}
+}  // namespace
+
 glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
-                      glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
+    const glm::mat4 local = LocalMatrix(localPosition_, localRotation_, localScale_);
     if (const Transform* p = parent()) return p->localToWorldMatrix() * local;
     return local;
 }
@@ -95,11 +186,20 @@ glm::vec3 Transform::lossyScale() const {
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
-    return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1.0f));
+    const Affine w = WorldAffine(*this);
+    const glm::vec3 quick = Point((w.c0 * p.x + w.c1 * p.y) + (w.c2 * p.z + w.c3));
+    if (NonZeroFinite(quick)) return quick;
+    const glm::mat4 m = parent() ? localToWorldMatrix() : RootMatrices(*this).world;
+    return glm::vec3(m * glm::vec4(p, 1.0f));
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
-    return glm::vec3(worldToLocalMatrix() * glm::vec4(p, 1.0f));
+    const glm::vec3 quick = ApplyInverse(WorldAffine(*this), p);
+    if (NonZeroFinite(quick)) return quick;
+    if (parent()) return glm::vec3(worldToLocalMatrix() * glm::vec4(p, 1.0f));
+    KeptRoot& root = RootMatrices(*this);
+    if (!root.inverted) root.inverse = glm::inverse(root.world), root.inverted = true;
+    return glm::vec3(root.inverse * glm::vec4(p, 1.0f));
 }
 
 void Transform::LookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp) {

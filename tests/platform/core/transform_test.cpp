@@ -1,6 +1,9 @@
 // Transform conventions (+Y up, +Z forward, Euler x pitch / y yaw / z roll) and the maths
 // between local and world space under rotated, scaled parents.
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
 
 #include "platform/core/object.h"
 #include "support/engine_fixture.h"
@@ -206,6 +209,46 @@ TEST_F(TransformTest, TranslateAndRotateInSelfOrWorldSpace) {
     o->transform().RotateAround({0, 0, 0}, {0, 1, 0}, 90);
     EXPECT_TRUE(Near(o->transform().position(), {5, 0, 0}));
     EXPECT_TRUE(Near(o->transform().forward(), {1, 0, 0}));
+}
+
+// Points are worked out without the matrix's zero terms; they must keep its every bit, the
+// signs of zeros and what infinities and NaNs make of it included.
+TEST_F(TransformTest, PointsMatchTheWorldMatrixBitForBit) {
+    std::mt19937 rng(7);
+    const float kInf = std::numeric_limits<float>::infinity();
+    const float special[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, 2.0f, 1e-30f, 1e30f, kInf, NAN};
+    auto value = [&](bool wild) {
+        const unsigned pick = rng() % 16;
+        if (pick < (wild ? 10u : 8u)) return special[pick];
+        return std::uniform_real_distribution<float>(-50.0f, 50.0f)(rng);
+    };
+    auto vec = [&](bool wild) { return glm::vec3(value(wild), value(wild), value(wild)); };
+    auto rotation = [&] {
+        if (rng() % 3 == 0)  // right angles give exact zeros in the matrix
+            return QuatFromEuler(glm::vec3(90.0f * (rng() % 4), 90.0f * (rng() % 4), 0.0f));
+        return glm::quat(value(false), value(false), value(false), value(false));
+    };
+    auto same = [](const glm::vec3& a, const glm::vec3& b) {
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        const bool wild = round % 10 == 0;
+        Object* chain = nullptr;
+        for (int depth = 1 + round % 3; depth > 0; --depth) {
+            chain = Object::Create("link", chain);
+            Transform& t = chain->transform();
+            t.SetLocalPosition(vec(wild));
+            t.SetLocalRotation(rotation());
+            t.SetLocalScale(vec(wild));
+        }
+        const Transform& t = chain->transform();
+        const glm::mat4 m = t.localToWorldMatrix();
+        const glm::vec3 p = vec(wild);
+        const glm::vec3 world(m * glm::vec4(p, 1.0f));
+        const glm::vec3 local(glm::inverse(m) * glm::vec4(p, 1.0f));
+        ASSERT_TRUE(same(t.TransformPoint(p), world)) << "round " << round;
+        ASSERT_TRUE(same(t.InverseTransformPoint(p), local)) << "round " << round;
+    }
 }
 
 }  // namespace
