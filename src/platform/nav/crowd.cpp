@@ -12,6 +12,7 @@ using crowd::Dot;
 using crowd::kStandingGive;
 using crowd::Length;
 using crowd::LimitLength;
+using lanes::ForEachBlock;
 
 constexpr int kSeparationPasses = 2;
 constexpr float kJoinSlack = 0.05f;  // metres apart at most to join a queue
@@ -64,16 +65,32 @@ void Crowd::Step(float dt, const NavArea& area) {
     Integrate(dt);
     Separate();
     // Back inside the walkable area, and a walker's velocity becomes what it really moved.
-    for (size_t i = 0; i < n; ++i) {
-        position[i] = area.Clamp(position[i], radius[i]);
-        if (walking_[i]) velocity[i] = LimitLength((position[i] - start_[i]) / dt, speed[i]);
-    }
+    const NavArea walkable = area;  // in registers
+    glm::vec2* const places = position.data();
+    glm::vec2* const velocities = velocity.data();
+    const glm::vec2* const starts = start_.data();
+    const float* const radii = radius.data();
+    const float* const speeds = speed.data();
+    const uint8_t* const walking = walking_.data();
+    ForEachBlock<4>(n, [&](auto width, size_t i) {
+        using L = lanes::Lanes<decltype(width)::value>;
+        auto p = L::LoadPairs(&places[i].x);
+        walkable.Clamp<L>(p, L::Load(&radii[i]));
+        L::StorePairs(&places[i].x, p.x, p.z);
+        const auto start = L::LoadPairs(&starts[i].x), old = L::LoadPairs(&velocities[i].x);
+        const auto moved = LimitLength<L>({(p.x - start.x) / dt, (p.z - start.z) / dt},
+                                          L::Load(&speeds[i]));
+        const typename L::I walks = L::LoadBytes(&walking[i]) != 0;
+        L::StorePairs(&velocities[i].x, L::Select(walks, moved.x, old.x),
+                      L::Select(walks, moved.z, old.z));
+    });
 }
 
-void Crowd::Steer(float dt, NavArea area) {
+void Crowd::Steer(float dt, const NavArea& walkable) {
+    const NavArea area = walkable;  // in registers
     // Through plain pointers: a byte store could change any vector's, as far as the compiler
-    // knows, and each would be read again for every agent.
-    const size_t n = position.size();
+    // knows, and each would be read again for every agent. Four agents at a time (as the other
+    // passes over every agent), each lane working out what one agent would.
     glm::vec2* const places = position.data();
     const glm::vec2* const destinations = destination.data();
     const float* const speeds = speed.data();
@@ -88,32 +105,39 @@ void Crowd::Steer(float dt, NavArea area) {
     float* const give = give_.data();
     uint8_t* const walkingRow = walking_.data();
     uint8_t* const arrivedRow = arrived_.data();
-    for (size_t i = 0; i < n; ++i) {
-        const glm::vec2 p = area.Clamp(places[i], radii[i]);
-        const glm::vec2 target = area.Clamp(destinations[i], radii[i]);
-        glm::vec2 want(0.0f);
-        bool arrived = false, walking = false;
-        if ((flagRow[i] & kHasPath) && !(flagRow[i] & kStopped)) {
-            const glm::vec2 d = target - p;
-            const float dist = Length(d);
-            arrived = dist <= std::max(stopping[i], kArriveEpsilon);
-            if (!arrived) {
-                // Brake so as to come to rest at the arrival distance, and never step past it.
-                const float left = dist - ArriveDistance(stopping[i]);
-                const float s =
-                    std::min({speeds[i], std::sqrt(2.0f * accelerations[i] * left), left / dt});
-                want = d * (s / dist);
-                walking = s > 0.0f;
-            }
-        }
-        places[i] = p;
-        starts[i] = p;
-        targets[i] = target;
-        preferred[i] = want;
-        give[i] = weights[i] * (walking ? 1.0f : kStandingGive);
-        walkingRow[i] = walking;
-        arrivedRow[i] = arrived;
-    }
+    ForEachBlock<4>(position.size(), [&](auto width, size_t i) {
+        using L = lanes::Lanes<decltype(width)::value>;
+        using F = typename L::F;
+        using I = typename L::I;
+        const F r = L::Load(&radii[i]), zero = L::Splat(0.0f);
+        auto p = L::LoadPairs(&places[i].x), target = L::LoadPairs(&destinations[i].x);
+        area.Clamp<L>(p, r);
+        area.Clamp<L>(target, r);
+        const I going = (L::LoadBytes(&flagRow[i]) & (kHasPath | kStopped)) == int{kHasPath};
+        const F dx = target.x - p.x, dz = target.z - p.z;
+        const F dist = L::Sqrt(dx * dx + dz * dz);
+        // As ArriveDistance, lane by lane.
+        const F stop = L::Load(&stopping[i]);
+        const I arrived = going & (dist <= L::Max(stop, L::Splat(kArriveEpsilon)));
+        const F left = dist - (stop - L::Min(L::Splat(0.1f), 0.25f * stop));
+        // Brake so as to come to rest at the arrival distance, and never step past it: the
+        // first of the least of the three, as std::min of a list takes it.
+        const F s = L::Min(L::Min(L::Load(&speeds[i]),
+                                  L::Sqrt(2.0f * L::Load(&accelerations[i]) * left)),
+                           left / dt);
+        const I moves = going & ~arrived;
+        const I walking = moves & (s > 0.0f);
+        const F k = s / dist;
+        L::StorePairs(&places[i].x, p.x, p.z);
+        L::StorePairs(&starts[i].x, p.x, p.z);
+        L::StorePairs(&targets[i].x, target.x, target.z);
+        L::StorePairs(&preferred[i].x, L::Select(moves, dx * k, zero),
+                      L::Select(moves, dz * k, zero));
+        L::Store(&give[i], L::Load(&weights[i]) *
+                               L::Select(walking, L::Splat(1.0f), L::Splat(kStandingGive)));
+        L::StoreBytes(&walkingRow[i], walking & 1);
+        L::StoreBytes(&arrivedRow[i], arrived & 1);
+    });
 }
 
 void Crowd::QueueBehindArrived(float reach) {
@@ -178,15 +202,26 @@ void Crowd::QueueBehindArrived(float reach) {
 }
 
 void Crowd::Integrate(float dt) {
-    for (size_t i = 0; i < position.size(); ++i) {
-        const glm::vec2 goal = walking_[i] ? steered_[i] : glm::vec2(0.0f);
-        // Most changes lie within what the agent can do in a step (all of a standing agent's
-        // once it is at rest), and LimitLength gives those back as they are.
-        const glm::vec2 change = goal - velocity[i];
-        const float most = acceleration[i] * dt;
-        velocity[i] += Dot(change, change) <= most * most ? change : LimitLength(change, most);
-        position[i] += velocity[i] * dt;
-    }
+    glm::vec2* const places = position.data();
+    glm::vec2* const velocities = velocity.data();
+    const glm::vec2* const steered = steered_.data();
+    const float* const accelerations = acceleration.data();
+    const uint8_t* const walking = walking_.data();
+    ForEachBlock<4>(position.size(), [&](auto width, size_t i) {
+        using L = lanes::Lanes<decltype(width)::value>;
+        using F = typename L::F;
+        const typename L::I walks = L::LoadBytes(&walking[i]) != 0;
+        const auto goal = L::LoadPairs(&steered[i].x), v = L::LoadPairs(&velocities[i].x);
+        const F zero = L::Splat(0.0f);
+        // Velocity changes by at most what the agent can do in a step.
+        const auto change = LimitLength<L>(
+            {L::Select(walks, goal.x, zero) - v.x, L::Select(walks, goal.z, zero) - v.z},
+            L::Load(&accelerations[i]) * dt);
+        const F vx = v.x + change.x, vz = v.z + change.z;
+        L::StorePairs(&velocities[i].x, vx, vz);
+        const auto p = L::LoadPairs(&places[i].x);
+        L::StorePairs(&places[i].x, p.x + vx * dt, p.z + vz * dt);
+    });
 }
 
 void Crowd::Separate() {

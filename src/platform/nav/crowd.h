@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/nav/lanes.h"
 #include "platform/nav/spatial_grid.h"
 
 namespace sf {
@@ -33,19 +34,28 @@ struct NavArea {
     bool bounded = false;
     glm::vec2 min{0.0f}, max{0.0f};
     // The nearest point where an agent of `radius` fits wholly inside. In the header: the crowd
-    // clamps every agent three times a step.
+    // clamps every agent three times a step, L::kWidth agents at a time.
     glm::vec2 Clamp(glm::vec2 p, float radius) const {
-        if (!bounded) return p;
-        const glm::vec2 lo = min + radius, hi = max - radius;
+        using L = lanes::Lanes<1>;
+        L::XZ v{L::Splat(p.x), L::Splat(p.y)};
+        Clamp<L>(v, L::Splat(radius));
+        return {v.x[0], v.z[0]};
+    }
+    template <class L>
+    [[gnu::always_inline]] void Clamp(typename L::XZ& p, typename L::F radius) const {
+        if (!bounded) return;
         // Narrower than the agent: keep it on the middle line.
-        const glm::vec2 mid = (min + max) * 0.5f;
-        return {lo.x <= hi.x ? Between(p.x, lo.x, hi.x) : mid.x,
-                lo.y <= hi.y ? Between(p.y, lo.y, hi.y) : mid.y};
+        const auto along = [radius](typename L::F v, float low, float high) {
+            const typename L::F lo = low + radius, hi = high - radius;
+            return L::Select(lo <= hi, Between<L>(v, lo, hi), L::Splat((low + high) * 0.5f));
+        };
+        p = {along(p.x, min.x, max.x), along(p.z, min.y, max.y)};
     }
     // std::clamp for lo <= hi (NaN stays NaN), as a max and a min rather than branches.
-    static float Between(float v, float lo, float hi) {
-        const float atLeastLo = v < lo ? lo : v;
-        return hi < atLeastLo ? hi : atLeastLo;
+    template <class L>
+    [[gnu::always_inline]] static typename L::F Between(typename L::F v, typename L::F lo,
+                                                        typename L::F hi) {
+        return L::Min(L::Max(v, lo), hi);
     }
 };
 
@@ -82,7 +92,7 @@ class Crowd {
     std::vector<uint8_t> flags;
 
   private:
-    void Steer(float dt, NavArea area);
+    void Steer(float dt, const NavArea& area);
     void Avoid(float dt);
     enum class Pass { kContacts, kDodges };
     void NeighbourPass(Pass pass, float maxRadius, float reach, int walkerRings);

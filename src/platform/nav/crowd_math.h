@@ -37,5 +37,13 @@ inline glm::vec2 Pick(bool c, glm::vec2 a, glm::vec2 b) {
     const glm::vec2 scaled = v * (max / std::sqrt(l2));
     return Pick(l2 <= max * max, v, Pick(max > 0.0f, scaled, glm::vec2(0.0f)));
 }
+// The same for L::kWidth vectors at a time.
+template <class L>
+[[gnu::always_inline]] inline typename L::XZ LimitLength(typename L::XZ v, typename L::F max) {
+    const typename L::F l2 = v.x * v.x + v.z * v.z, k = max / L::Sqrt(l2), zero = L::Splat(0.0f);
+    const typename L::I within = l2 <= max * max, some = max > 0.0f;
+    return {L::Select(within, v.x, L::Select(some, v.x * k, zero)),
+            L::Select(within, v.z, L::Select(some, v.z * k, zero))};
+}
 
 }  // namespace sf::crowd

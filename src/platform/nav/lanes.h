@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -29,6 +30,7 @@ template <int W>
 struct Vectors {
     typedef float F __attribute__((vector_size(4 * W)));
     typedef int32_t I __attribute__((vector_size(4 * W)));  // masks: all ones (true) or zero
+    typedef uint8_t Bytes __attribute__((vector_size(W)));
 };
 
 // What every width does the same way.
@@ -49,8 +51,35 @@ struct LanesCommon {
         std::memcpy(&v, p, sizeof v);
         return v;
     }
+    [[gnu::always_inline]] static void Store(float* p, F v) { std::memcpy(p, &v, sizeof v); }
+    // W (x, z) pairs side by side, as a row of glm::vec2 holds them, split into an x and a z
+    // row; and back.
+    struct XZ {
+        F x, z;
+    };
+    [[gnu::always_inline]] static XZ LoadPairs(const float* p) {
+        return Split(Load(p), Load(p + W), std::make_index_sequence<W>{});
+    }
+    [[gnu::always_inline]] static void StorePairs(float* p, F x, F z) {
+        Store(p, Join(x, z, std::make_index_sequence<W>{}));
+        Store(p + W, Join(x, z, Offset<W>(std::make_index_sequence<W>{})));
+    }
+    // W bytes as W ints, and each int's low byte back.
+    [[gnu::always_inline]] static I LoadBytes(const uint8_t* p) {
+        typename Vectors<W>::Bytes v;
+        std::memcpy(&v, p, sizeof v);
+        return __builtin_convertvector(v, I);
+    }
+    [[gnu::always_inline]] static void StoreBytes(uint8_t* p, I v) {
+        const auto bytes = __builtin_convertvector(v, typename Vectors<W>::Bytes);
+        std::memcpy(p, &bytes, sizeof bytes);
+    }
     template <class T, class V = std::conditional_t<std::is_same_v<T, float>, F, I>>
     [[gnu::always_inline]] static V Splat(T t) {
+#if defined(__SSE2__)
+        // Said outright: built lane by lane, four floats sometimes become four inserts.
+        if constexpr (W == 4 && std::is_same_v<T, float>) return _mm_set1_ps(t);
+#endif
         V v;
         for (int l = 0; l < W; ++l) v[l] = t;
         return v;
@@ -73,6 +102,20 @@ struct LanesCommon {
         return reinterpret_cast<F>((reinterpret_cast<I>(a) & mask) |
                                    (reinterpret_cast<I>(b) & ~mask));
     }
+    // std::min(a, b) and std::max(a, b) lane by lane: b < a ? b : a and a < b ? b : a, with
+    // NaN and the sign of zero as those give them.
+    [[gnu::always_inline]] static F Min(F a, F b) {
+#if defined(__SSE2__)
+        if constexpr (W == 4) return _mm_min_ps(b, a);
+#endif
+        return Select(b < a, b, a);
+    }
+    [[gnu::always_inline]] static F Max(F a, F b) {
+#if defined(__SSE2__)
+        if constexpr (W == 4) return _mm_max_ps(b, a);
+#endif
+        return Select(a < b, b, a);
+    }
     // One bit per lane whose mask is set, lane 0 the lowest.
     [[gnu::always_inline]] static unsigned Bits(I mask) {
         if constexpr (W == 8) {
@@ -90,6 +133,24 @@ struct LanesCommon {
 #endif
         }
     }
+
+  private:
+    // The pairs in a and b (each W floats) as an x and a z row.
+    template <size_t... l>
+    [[gnu::always_inline]] static XZ Split(F a, F b, std::index_sequence<l...>) {
+        return {__builtin_shufflevector(a, b, (2 * l)...),
+                __builtin_shufflevector(a, b, (2 * l + 1)...)};
+    }
+    // Places k... of the pairs made from x and z: place k holds x or z (by k's parity) of lane
+    // k / 2.
+    template <size_t... k>
+    [[gnu::always_inline]] static F Join(F x, F z, std::index_sequence<k...>) {
+        return __builtin_shufflevector(x, z, (k % 2 * W + k / 2)...);
+    }
+    template <size_t by, size_t... k>
+    static constexpr std::index_sequence<(k + by)...> Offset(std::index_sequence<k...>) {
+        return {};
+    }
 };
 
 template <int W>
@@ -97,7 +158,7 @@ struct Lanes : LanesCommon<W> {};
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 // Eight wide runs only in functions built for AVX2, so it may use their instructions: a mask's
-// bits and a choice by mask take one each (for masks of all ones or zero, the same result as the
+// bits, a choice by mask, a min and a max take one each (for masks of all ones or zero, the same result as the
 // plain forms). Not forced inline, as the lambdas they are called from are built without AVX2;
 // once those are inlined into the wide loop, so are these. (Clang refuses even the call there,
 // so its builds keep the plain forms.)
@@ -109,9 +170,21 @@ struct Lanes<8> : LanesCommon<8> {
     [[gnu::target("avx2")]] static unsigned Bits(I mask) {
         return static_cast<unsigned>(_mm256_movemask_ps(reinterpret_cast<__m256>(mask)));
     }
+    [[gnu::target("avx2")]] static F Min(F a, F b) { return _mm256_min_ps(b, a); }
+    [[gnu::target("avx2")]] static F Max(F a, F b) { return _mm256_max_ps(b, a); }
 };
 #endif
 #pragma GCC diagnostic pop
+
+// Calls f(width, i) for each block of a row of n: f(std::integral_constant<int, W>, i) for the
+// whole blocks of W from i = 0, then f(std::integral_constant<int, 1>, i) for each one left.
+// The same code at width 1 finishes the row, so every place rounds as every other does.
+template <int W, class F>
+[[gnu::always_inline]] inline void ForEachBlock(size_t n, F&& f) {
+    size_t i = 0;
+    for (; i + W <= n; i += W) f(std::integral_constant<int, W>{}, i);
+    for (; i < n; ++i) f(std::integral_constant<int, 1>{}, i);
+}
 
 // Calls f(bit) for each set bit, lowest first.
 template <class Word, class F>
