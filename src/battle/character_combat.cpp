@@ -20,18 +20,30 @@ const Color kPlayerBar{0.0f, 1.0f, 1.0f, 1.0f};
 
 // Where the main camera stands this frame, looked up once per frame rather than once per unit,
 // and worked out again only when its rig has moved. The camera moves in its own per-frame
-// step, which runs before the units'.
-const glm::vec3* MainCameraPosition() {
-    static int64_t frame = -1;
-    static Ref<Camera> camera;
-    static KeptPosition place;
-    static glm::vec3 position{0.0f};
-    if (frame != Time::frameCount || !camera) {
+// step, which runs before the units'. Kept at namespace scope: a function's statics would be
+// guarded at every call, and every unit with a bar shown asks each frame.
+struct MainCamera {
+    int64_t frame = -1;
+    Ref<Camera> camera;
+    KeptPosition place;
+    glm::vec3 position{0.0f};
+
+    // The camera again, once it is a new frame or the one found is gone.
+    [[gnu::noinline]] const glm::vec3* Find() {
         frame = Time::frameCount;
-        camera = Camera::main();
-        if (camera) position = place.Of(camera->transform());
+        Camera* c = Camera::main();
+        camera = c;
+        if (!c) return nullptr;
+        position = place.Of(c->transform());
+        return &position;
     }
-    return camera ? &position : nullptr;
+};
+MainCamera mainCamera;
+
+const glm::vec3* MainCameraPosition() {
+    MainCamera& m = mainCamera;
+    if (m.frame == Time::frameCount && m.camera.get()) return &m.position;
+    return m.Find();
 }
 }  // namespace
 

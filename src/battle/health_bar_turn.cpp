@@ -1,11 +1,14 @@
 #include "battle/health_bar_turn.h"
 
+#include "platform/core/object.h"
 #include "platform/core/same_bits.h"
 
 namespace sf {
 
 void HealthBarTurn::Face(Transform& unit, Transform& holder, const glm::vec3& camera) {
-    if (holder.parent() != &unit || unit.parent()) {
+    // holder.parent() != &unit || unit.parent(), read off the objects in line.
+    const Object& u = unit.gameObject();
+    if (holder.gameObject().parent() != &u || u.parent()) {
         // Deeper hierarchies depend on more than is remembered here: always turn.
         remembered_ = false;
         holder.LookAt(2.0f * unit.position() - camera);

@@ -74,9 +74,9 @@ void GameController::ActionGame() {
     _gameTime += Time::deltaTime;
     if (_gameTime <= kUnjudgedSeconds) return;
     // Victory is tested first: a frame in which both sides are wiped out is won.
-    if (GameModel::LiveCount(GameModel::EnemyTroops) == 0)
+    if (!GameModel::AnyLive(GameModel::EnemyTroops))
         OnVictory();
-    else if (GameModel::LiveCount(GameModel::PlayerTroops) == 0)
+    else if (!GameModel::AnyLive(GameModel::PlayerTroops))
         SetYouLost();
 }
 

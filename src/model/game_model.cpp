@@ -162,6 +162,12 @@ size_t GameModel::LiveCount(const UnitList& list) {
     return live;
 }
 
+bool GameModel::AnyLive(const UnitList& list) {
+    for (const Ref<Object>& unit : list)
+        if (unit) return true;
+    return false;
+}
+
 void GameModel::ResetStatics() {
     Gold = 0;
     PlayerTactic = OpponentTactic = TacticTypes::Defend;

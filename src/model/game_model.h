@@ -101,6 +101,9 @@ class GameModel {
 
     // Live entries of a unit list (destroyed units count as empty).
     static size_t LiveCount(const UnitList& list);
+    // Whether any entry is live: stops at the first, as the battle asks every frame whether a
+    // side is wiped out.
+    static bool AnyLive(const UnitList& list);
     // Back to the state of a fresh process (tests, the simulator's independent runs).
     static void ResetStatics();
 };

@@ -122,6 +122,9 @@ TEST_F(GameModelTest, TroopListsAddRemoveAndTreatDestroyedAsEmpty) {
     Destroy(stranger);
     Step();
     EXPECT_EQ(GameModel::LiveCount(GameModel::EnemyTroops), 0u);
+    EXPECT_FALSE(GameModel::AnyLive(GameModel::EnemyTroops));
+    GameModel::AddEnemyTroop(Object::Create("late"));  // live behind the destroyed one
+    EXPECT_TRUE(GameModel::AnyLive(GameModel::EnemyTroops));
     GameModel::InitGame();
     EXPECT_TRUE(GameModel::EnemyTroops.empty());
 }
