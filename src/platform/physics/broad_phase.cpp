@@ -84,6 +84,8 @@ void MoverGrid::Build(const std::vector<Aabb>& boxes, size_t lookups) {
     cellStart_.clear();
     nx_ = nz_ = 0;
     const int n = static_cast<int>(boxes.size());
+    lanes_.resize(n);
+    for (int i = 0; i < n; ++i) lanes_[i] = BoxLanes::Of(boxes[i]);
     // Testing every box costs about four instructions a mover; a lookup in cells costs about
     // sixty, and cells fit for many lookups are too coarse for a few, which offer most movers.
     few_ = n <= 12 || (n <= 32 && lookups <= 16 * static_cast<size_t>(n));

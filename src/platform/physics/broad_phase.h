@@ -23,14 +23,16 @@ class MoverGrid {
   public:
     // `lookups`: about how many queries will follow (more make finer cells worth their cost).
     void Build(const std::vector<Aabb>& boxes, size_t lookups);
-    // Calls visit(i) once for each mover i whose box may overlap `box` in x and z, and never
-    // leaves out one that does, in no particular order; the caller tests the boxes themselves.
+    // Calls visit(i) once for each mover i whose box meets `box` (touching counts, as in
+    // Aabb::Overlaps), in no particular order.
     template <class Visit>
     void Query(const BoxLanes& box, Visit&& visit) const;
     template <class Visit>
     void Query(const Aabb& box, Visit&& visit) const {
         Query(BoxLanes::Of(box), visit);
     }
+    // Mover i's box, as built.
+    const BoxLanes& box(int i) const { return lanes_[i]; }
 
   private:
     using L = BoxLanes;
@@ -45,6 +47,7 @@ class MoverGrid {
     template <class Visit>
     void QueryFew(const BoxLanes& box, Visit&& visit) const;
 
+    std::vector<BoxLanes> lanes_;  // the movers' boxes
     bool few_ = false;
     std::vector<Four> fours_;
     std::vector<uint64_t> order_;  // scratch: the few movers along an axis
@@ -63,12 +66,14 @@ class MoverGrid {
 
 template <class Visit>
 void MoverGrid::QueryFew(const BoxLanes& box, Visit&& visit) const {
-    const L::F lowX = L::Lane<0>(box.low), lowY = L::Lane<1>(box.low), lowZ = L::Lane<2>(box.low);
-    const L::F highX = L::Lane<0>(box.high), highY = L::Lane<1>(box.high),
-               highZ = L::Lane<2>(box.high);
     // In hand: the visits may store anywhere, as far as the compiler knows.
     for (const Four *f = fours_.data(), *end = f + fours_.size(); f != end; ++f) {
         if (!box.Meets(f->around)) continue;
+        // Spread only here: most queries meet no four.
+        const L::F lowX = L::Lane<0>(box.low), lowY = L::Lane<1>(box.low),
+                   lowZ = L::Lane<2>(box.low);
+        const L::F highX = L::Lane<0>(box.high), highY = L::Lane<1>(box.high),
+                   highZ = L::Lane<2>(box.high);
         const L::I meet = (lowX <= f->maxX) & (f->minX <= highX) & (lowY <= f->maxY) &
                           (f->minY <= highY) & (lowZ <= f->maxZ) & (f->minZ <= highZ);
         for (unsigned bits = L::Bits(meet); bits; bits &= bits - 1)
@@ -78,7 +83,9 @@ void MoverGrid::QueryFew(const BoxLanes& box, Visit&& visit) const {
 
 template <class Visit>
 void MoverGrid::Query(const BoxLanes& box, Visit&& visit) const {
-    for (int i : loose_) visit(i);
+    const BoxLanes* const lanes = lanes_.data();  // in hand, as in QueryFew
+    for (int i : loose_)
+        if (box.Meets(lanes[i])) visit(i);
     if (nx_ == 0) {
         // No cells: none to look in, or a few movers (asked here, off the path of the many
         // lookups in cells).
@@ -101,7 +108,7 @@ void MoverGrid::Query(const BoxLanes& box, Visit&& visit) const {
     for (int z = iz0; z <= iz1; ++z) {
         const int row = z * nx_;
         for (int k = cellStart_[row + ix0], end = cellStart_[row + ix1 + 1]; k < end; ++k)
-            visit(items_[k]);
+            if (const int i = items_[k]; box.Meets(lanes[i])) visit(i);
     }
 }
 

@@ -48,6 +48,7 @@ Rigidbody* Collider::attachedRigidbody() const {
     return PhysicsSystem::Get().BodyAbove(gameObject());
 }
 
+template <bool turns>
 Collider::Frame Collider::WorldFrame() const {
     // One walk up the parents applies each level's scale, rotation and offset to the centre
     // (exactly what Transform::TransformPoint does) and gathers rotation and scale. The own
@@ -61,13 +62,17 @@ Collider::Frame Collider::WorldFrame() const {
         const glm::vec3 ls = t.localScale();
         const glm::quat lr = t.localRotation();
         f.center = t.localPosition() + lr * (ls * f.center);
-        f.rotation = lr * f.rotation;
+        if constexpr (turns) f.rotation = lr * f.rotation;
         f.scale *= ls;
     }
     return f;
 }
 
 WorldShape Collider::worldShape() const {
+    // Most shapes asked for are arrows' spheres: made here, without the call or the rotation.
+    if (type_ == ShapeType::Sphere)
+        return static_cast<const SphereCollider*>(this)->SphereCollider::ShapeFor(
+            WorldFrame<false>());
     return ShapeFor(WorldFrame());
 }
 
@@ -103,7 +108,7 @@ float SphereCollider::BoundingRadius(const glm::vec3& s) const {
 }
 
 WorldShape SphereCollider::ShapeFor(const Frame& f) const {
-    return WorldShape::Sphere(f.center, BoundingRadius(f.scale));
+    return RoundShape(ShapeType::Sphere, SphereCollider::ReachFor(f.rotation, f.scale), f.center);
 }
 
 Collider::Reach SphereCollider::ReachFor(const glm::quat&, const glm::vec3& scale) const {
@@ -159,9 +164,8 @@ float CapsuleCollider::BoundingRadius(const glm::vec3& s) const {
 }
 
 WorldShape CapsuleCollider::ShapeFor(const Frame& f) const {
-    const CapsuleSize m = Measure(*this, f.scale);
-    const glm::vec3 half = f.rotation * CoreHalf(m);
-    return WorldShape::Capsule(f.center - half, f.center + half, m.radius);
+    return RoundShape(ShapeType::Capsule, CapsuleCollider::ReachFor(f.rotation, f.scale),
+                      f.center);
 }
 
 Collider::Reach CapsuleCollider::ReachFor(const glm::quat& rotation,

@@ -65,6 +65,8 @@ class Collider : public Component {
         glm::quat rotation;
         glm::vec3 scale;
     };
+    // With `turns` false the rotation is left at the object's own (a sphere has no use for it).
+    template <bool turns = true>
     Frame WorldFrame() const;
     // Where the object's rotation and scale put `center` relative to the object's own origin
     // (WorldFrame adds it when `center` is not zero).
@@ -83,6 +85,12 @@ class Collider : public Component {
         BoxLanes::F lanes() const { return BoxLanes::F{half.x, half.y, half.z, radius}; }
     };
     virtual Reach ReachFor(const glm::quat& rotation, const glm::vec3& scale) const = 0;
+    // A sphere's or capsule's shape is made from its reach as well (ShapeFor does), so a kept
+    // reach gives the shape too; a box's needs its axes, which the reach does not hold.
+    static WorldShape RoundShape(ShapeType type, const Reach& r, const glm::vec3& centre) {
+        if (type == ShapeType::Sphere) return WorldShape::Sphere(centre, r.radius);
+        return WorldShape::Capsule(centre - r.half, centre + r.half, r.radius);
+    }
     static Aabb Around(ShapeType type, const Reach& r, const glm::vec3& centre) {
         return Corners(type, r.lanes(), BoxLanes::Of(centre)).box();
     }
@@ -118,6 +126,7 @@ class SphereCollider : public Collider {
     }
 
   protected:
+    friend class Collider;  // worldShape makes a sphere's without the virtual call
     WorldShape ShapeFor(const Frame& f) const override;
     Reach ReachFor(const glm::quat& rotation, const glm::vec3& scale) const override;
     float BoundingRadius(const glm::vec3& scale) const override;

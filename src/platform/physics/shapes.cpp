@@ -212,33 +212,6 @@ float SegmentBoxDistanceSq(const glm::vec3& a, const glm::vec3& b, const glm::ve
     return std::max(best, 0.0f);
 }
 
-WorldShape WorldShape::Sphere(const glm::vec3& c, float r) {
-    WorldShape s;
-    s.type = ShapeType::Sphere;
-    s.center = c;
-    s.radius = r;
-    return s;
-}
-
-WorldShape WorldShape::Box(const glm::vec3& c, const glm::mat3& axes, const glm::vec3& half) {
-    WorldShape s;
-    s.type = ShapeType::Box;
-    s.center = c;
-    s.axes = axes;
-    s.half = half;
-    return s;
-}
-
-WorldShape WorldShape::Capsule(const glm::vec3& a, const glm::vec3& b, float r) {
-    WorldShape s;
-    s.type = ShapeType::Capsule;
-    s.center = (a + b) * 0.5f;
-    s.p0 = a;
-    s.p1 = b;
-    s.radius = r;
-    return s;
-}
-
 Aabb WorldShape::Bounds() const {
     switch (type) {
         case ShapeType::Sphere:

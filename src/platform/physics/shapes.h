@@ -32,9 +32,30 @@ struct WorldShape {
     glm::vec3 half{0.0f};          // box: half extents along those axes
     glm::vec3 p0{0.0f}, p1{0.0f};  // capsule: ends of the core segment
 
-    static WorldShape Sphere(const glm::vec3& c, float r);
-    static WorldShape Box(const glm::vec3& c, const glm::mat3& axes, const glm::vec3& half);
-    static WorldShape Capsule(const glm::vec3& a, const glm::vec3& b, float r);
+    static WorldShape Sphere(const glm::vec3& c, float r) {
+        WorldShape s;
+        s.type = ShapeType::Sphere;
+        s.center = c;
+        s.radius = r;
+        return s;
+    }
+    static WorldShape Box(const glm::vec3& c, const glm::mat3& axes, const glm::vec3& half) {
+        WorldShape s;
+        s.type = ShapeType::Box;
+        s.center = c;
+        s.axes = axes;
+        s.half = half;
+        return s;
+    }
+    static WorldShape Capsule(const glm::vec3& a, const glm::vec3& b, float r) {
+        WorldShape s;
+        s.type = ShapeType::Capsule;
+        s.center = (a + b) * 0.5f;
+        s.p0 = a;
+        s.p1 = b;
+        s.radius = r;
+        return s;
+    }
 
     Aabb Bounds() const;
     // Whether the point lies inside or on the surface.

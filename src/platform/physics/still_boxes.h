@@ -32,6 +32,14 @@ class StillBoxes {
             return Remake(c, p);
         return Around(p, t.localPosition());
     }
+    // The exact shape of the collider BoxOf was last asked about at `place`, in this pass.
+    WorldShape ShapeOf(const Collider& c, int place) const {
+        const Place& p = places_[place];
+        if (!p.kept || p.type == ShapeType::Box) return c.worldShape();
+        glm::vec3 centre = c.transform().localPosition();
+        if (p.offsetAdded) centre += p.offset;
+        return Collider::RoundShape(p.type, p.reach, centre);
+    }
     void Settle(bool everyStill);
 
     // A mark the trigger step leaves on the places of the movers while it finds them.

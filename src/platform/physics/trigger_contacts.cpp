@@ -86,7 +86,6 @@ std::vector<std::pair<uint64_t, uint64_t>> TriggerContacts::pairs() const {
 void TriggerContacts::FindMovers(const std::vector<Collider*>& colliders) {
     movers_.clear();
     moverBoxes_.clear();
-    moverLanes_.clear();
     triggerMovers_ = 0;
     const PhysicsSystem& system = PhysicsSystem::Get();
     const size_t n = colliders.size();
@@ -100,7 +99,6 @@ void TriggerContacts::FindMovers(const std::vector<Collider*>& colliders) {
             const bool trigger = c->isTrigger;
             movers_.push_back({c, body, c->worldShape(), static_cast<int>(i), trigger});
             moverBoxes_.push_back(movers_.back().shape.Bounds());
-            moverLanes_.push_back(BoxLanes::Of(moverBoxes_.back()));
             triggerMovers_ += trigger;
             stills_.MarkMover(static_cast<int>(i));
         }
@@ -112,10 +110,8 @@ void TriggerContacts::PairMovers() {
     for (int i = 0; i < nm; ++i) {
         const Mover& a = movers_[i];
         grid_.Query(
-            moverLanes_[i], [&](int j) __attribute__((always_inline)) {
-                // Each pair once, from its lower index. Most boxes a query offers miss, on no
-                // predictable axis: one well-predicted branch beats six that are not.
-                if (!((j > i) & moverLanes_[i].Meets(moverLanes_[j]))) return;
+            grid_.box(i), [&](int j) __attribute__((always_inline)) {
+                if (j <= i) return;  // each pair once, from its lower index
                 const Mover& b = movers_[j];
                 if (!a.trigger && !b.trigger) return;
                 if (a.body == b.body) return;  // parts of one body
@@ -143,11 +139,10 @@ void TriggerContacts::PairStills(const std::vector<Collider*>& colliders) {
         const WorldShape* shape = nullptr;  // made at the first mover that comes near
         grid_.Query(
             box, [&](int j) __attribute__((always_inline)) {
-                if (!box.Meets(moverLanes_[j])) return;
                 const Mover& m = movers_[j];
                 if (!trigger && !m.trigger) return;
                 if (!shape) {
-                    stillShape_ = c->worldShape();
+                    stillShape_ = stills_.ShapeOf(*c, place);
                     shape = &stillShape_;
                 }
                 // The exact tests round differently either way round: keep the list's order.

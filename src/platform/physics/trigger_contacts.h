@@ -64,7 +64,6 @@ class TriggerContacts {
 
     std::vector<Mover> movers_;  // in collider list order
     std::vector<Aabb> moverBoxes_;
-    std::vector<BoxLanes> moverLanes_;  // the same boxes
     // Colliders without a body: the many (units, scenery). Only a box; the exact shape is made
     // again for the few that a mover's box touches.
     StillBoxes stills_;

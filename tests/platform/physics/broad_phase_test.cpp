@@ -1,5 +1,5 @@
-// The movers' grid offers every mover whose box overlaps a query box, each once, with cells and
-// (for a few movers) without.
+// The movers' grid offers exactly the movers whose boxes overlap a query box, each once, with
+// cells and (for a few movers) without.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,7 +15,7 @@ namespace {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-// Offered movers (each at most once) must include every overlapping one.
+// The offered movers must be the overlapping ones, each once.
 void ExpectFindsEveryOverlap(const MoverGrid& grid, const std::vector<Aabb>& movers,
                              const Aabb& query, const std::string& what) {
     std::vector<int> seen(movers.size(), 0);
@@ -24,10 +24,7 @@ void ExpectFindsEveryOverlap(const MoverGrid& grid, const std::vector<Aabb>& mov
         ++seen[i];
     });
     for (size_t i = 0; i < movers.size(); ++i) {
-        ASSERT_LE(seen[i], 1) << what << ": mover " << i << " offered twice";
-        if (movers[i].Overlaps(query)) {
-            ASSERT_EQ(seen[i], 1) << what << ": overlapping mover " << i << " left out";
-        }
+        ASSERT_EQ(seen[i], movers[i].Overlaps(query) ? 1 : 0) << what << ": mover " << i;
     }
 }
 

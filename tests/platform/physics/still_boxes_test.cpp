@@ -15,14 +15,25 @@ namespace {
 
 using test::PhysicsTest;
 
-// One pass over `colliders` as the trigger step makes it, every box against bounds().
+template <class T>
+bool Identical(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// One pass over `colliders` as the trigger step makes it, every box against bounds() and every
+// shape made from what was kept against worldShape().
 void ExpectBoxesAreBounds(StillBoxes& boxes, const std::vector<Collider*>& colliders,
                           const std::string& after) {
     boxes.Begin(colliders.size());
     for (size_t i = 0; i < colliders.size(); ++i) {
         const Aabb kept = boxes.BoxOf(*colliders[i], static_cast<int>(i)).box();
-        const Aabb fresh = colliders[i]->bounds();
-        EXPECT_EQ(std::memcmp(&kept, &fresh, sizeof kept), 0) << after << ", collider " << i;
+        EXPECT_TRUE(Identical(kept, colliders[i]->bounds())) << after << ", collider " << i;
+        const WorldShape a = boxes.ShapeOf(*colliders[i], static_cast<int>(i));
+        const WorldShape b = colliders[i]->worldShape();
+        EXPECT_TRUE(a.type == b.type && Identical(a.center, b.center) &&
+                    Identical(a.radius, b.radius) && Identical(a.axes, b.axes) &&
+                    Identical(a.half, b.half) && Identical(a.p0, b.p0) && Identical(a.p1, b.p1))
+            << after << ", shape of collider " << i;
     }
     boxes.Settle(true);
 }
