@@ -42,6 +42,9 @@ struct LanesCommon {
 
     // From any address; reads W values.
     [[gnu::always_inline]] static F Load(const float* p) {
+#if defined(__SSE2__)
+        if constexpr (W == 4) return _mm_loadu_ps(p);
+#endif
         F v;
         std::memcpy(&v, p, sizeof v);
         return v;
@@ -51,7 +54,12 @@ struct LanesCommon {
         std::memcpy(&v, p, sizeof v);
         return v;
     }
-    [[gnu::always_inline]] static void Store(float* p, F v) { std::memcpy(p, &v, sizeof v); }
+    [[gnu::always_inline]] static void Store(float* p, F v) {
+#if defined(__SSE2__)
+        if constexpr (W == 4) return _mm_storeu_ps(p, v);
+#endif
+        std::memcpy(p, &v, sizeof v);
+    }
     // W (x, z) pairs side by side, as a row of glm::vec2 holds them, split into an x and a z
     // row; and back.
     struct XZ {
@@ -66,11 +74,29 @@ struct LanesCommon {
     }
     // W bytes as W ints, and each int's low byte back.
     [[gnu::always_inline]] static I LoadBytes(const uint8_t* p) {
+#if defined(__SSE2__)
+        if constexpr (W == 4) {  // widened in place rather than byte by byte
+            int32_t word;
+            std::memcpy(&word, p, sizeof word);
+            const __m128i zero = _mm_setzero_si128();
+            return reinterpret_cast<I>(_mm_unpacklo_epi16(
+                _mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero), zero));
+        }
+#endif
         typename Vectors<W>::Bytes v;
         std::memcpy(&v, p, sizeof v);
         return __builtin_convertvector(v, I);
     }
+    // For ints 0 to 127.
     [[gnu::always_inline]] static void StoreBytes(uint8_t* p, I v) {
+#if defined(__SSE2__)
+        if constexpr (W == 4) {
+            const __m128i halves = _mm_packs_epi32(reinterpret_cast<__m128i>(v), __m128i{});
+            const int32_t word = _mm_cvtsi128_si32(_mm_packus_epi16(halves, halves));
+            std::memcpy(p, &word, sizeof word);
+            return;
+        }
+#endif
         const auto bytes = __builtin_convertvector(v, typename Vectors<W>::Bytes);
         std::memcpy(p, &bytes, sizeof bytes);
     }
