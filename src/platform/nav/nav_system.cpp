@@ -7,6 +7,7 @@
 #include <span>
 
 #include "platform/core/prefetch.h"
+#include "platform/nav/heading.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/nav/nav_surface.h"
 
@@ -186,8 +187,8 @@ void NavSystem::Write(float dt, float height) {
             !(a.angularSpeed > 0.0f))
             return;
         const glm::vec3 f = t.rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
-        const float goal = std::atan2(v.x, v.y);
-        const float now = f.x * f.x + f.z * f.z > 1e-8f ? std::atan2(f.x, f.z) : goal;
+        const float goal = nav::Atan2(v.x, v.y);
+        const float now = f.x * f.x + f.z * f.z > 1e-8f ? nav::Atan2(f.x, f.z) : goal;
         const float maxTurn = glm::radians(a.angularSpeed) * dt;
         const float turn = std::clamp(WrapAngle(goal - now), -maxTurn, maxTurn);
         if (turn == 0.0f && std::abs(f.y) < 1e-6f) return;
