@@ -32,6 +32,7 @@ void MoverGrid::BuildFew(const std::vector<Aabb>& boxes) {
         lowZ = std::min(lowZ, b.min.z), highZ = std::max(highZ, b.min.z);
     }
     const bool alongX = !(highZ - lowZ > highX - lowX);
+    sortedLane_ = alongX ? 1u : 4u;
     // Sorted as one number: the place's bits made to order as the floats do (not a number goes
     // last), then the mover's index. Movers keep their order from one step to the next, so the
     // last step's order (while the count holds) leaves the insertion little to do.

@@ -9,8 +9,9 @@
 //
 // A few movers (a campaign battle's arrows: up to 32 against a few lookups, up to 12 against
 // many) get no cells: they go in fours, in their order along the ground axis they spread
-// most on, each four with the box around its members. A query tests those boxes and, where
-// one meets it, the four's boxes side by side, and offers only the movers that meet it.
+// most on, each four with the box around its members. A query tests those boxes (up to the
+// first four that starts past it on that axis) and, where one meets it, the four's boxes side
+// by side.
 #include <cstdint>
 #include <vector>
 
@@ -49,6 +50,7 @@ class MoverGrid {
 
     std::vector<BoxLanes> lanes_;  // the movers' boxes
     bool few_ = false;
+    unsigned sortedLane_ = 1;  // the few movers' axis, as a lane bit: x (1) or z (4)
     std::vector<Four> fours_;
     std::vector<uint64_t> order_;  // scratch: the few movers along an axis
     // By the lanes of a query (low x, low z, high x, high z): what comes off each (a cell from
@@ -68,7 +70,11 @@ template <class Visit>
 void MoverGrid::QueryFew(const BoxLanes& box, Visit&& visit) const {
     // In hand: the visits may store anywhere, as far as the compiler knows.
     for (const Four *f = fours_.data(), *end = f + fours_.size(); f != end; ++f) {
-        if (!box.Meets(f->around)) continue;
+        // The fours start in order along the sorted axis: once one starts past the box (or the
+        // box is not a number), so do all after it.
+        const unsigned under = L::Bits(f->around.low <= box.high);
+        if (!(under & sortedLane_)) break;
+        if ((L::Bits(box.low <= f->around.high) & under & 7u) != 7u) continue;
         // Spread only here: most queries meet no four.
         const L::F lowX = L::Lane<0>(box.low), lowY = L::Lane<1>(box.low),
                    lowZ = L::Lane<2>(box.low);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 
 #include "platform/core/object.h"
 #include "platform/physics/collider.h"
@@ -57,7 +56,7 @@ constexpr size_t kAhead = 8;
 }  // namespace
 
 void TriggerContacts::Step(const std::vector<Collider*>& colliders) {
-    next_.clear();
+    found_.clear();
     stills_.Begin(colliders.size());
     FindMovers(colliders);
     if (!movers_.empty()) {
@@ -65,16 +64,43 @@ void TriggerContacts::Step(const std::vector<Collider*>& colliders) {
         PairMovers();
         PairStills(colliders);
     }
-    std::sort(next_.begin(), next_.end());
+    // Most steps find the very pairs of the step before, in the same order: then none begins
+    // or ends.
+    if (FoundAsBefore()) return;
+    foundBefore_.clear();
+    for (const Found& f : found_) foundBefore_.push_back(f.key);
+    Merge();
+    Dispatch();
+}
 
+bool TriggerContacts::FoundAsBefore() const {
+    if (found_.size() != foundBefore_.size()) return false;
+    for (size_t k = 0; k < found_.size(); ++k)
+        if (found_[k].key != foundBefore_[k]) return false;
+    return true;
+}
+
+void TriggerContacts::Merge() {
+    std::sort(found_.begin(), found_.end(),
+              [](const Found& x, const Found& y) { return x.key < y.key; });
+    // One walk over both sorted lists: a pair only in the old one ends, one only in the new one
+    // begins (and only then takes handles on its colliders), one in both keeps its handles.
     exits_.clear();
     enters_.clear();
-    std::set_difference(current_.begin(), current_.end(), next_.begin(), next_.end(),
-                        std::back_inserter(exits_));
-    std::set_difference(next_.begin(), next_.end(), current_.begin(), current_.end(),
-                        std::back_inserter(enters_));
+    next_.clear();
+    auto held = current_.begin();
+    for (const Found& f : found_) {
+        for (; held != current_.end() && held->key() < f.key; ++held) exits_.push_back(*held);
+        if (held != current_.end() && held->key() == f.key) {
+            next_.push_back(*held++);
+        } else {
+            next_.push_back({static_cast<uint64_t>(f.key >> 64), static_cast<uint64_t>(f.key),
+                             f.a, f.b});
+            enters_.push_back(next_.back());
+        }
+    }
+    exits_.insert(exits_.end(), held, current_.end());
     current_.swap(next_);
-    Dispatch();
 }
 
 std::vector<std::pair<uint64_t, uint64_t>> TriggerContacts::pairs() const {
@@ -156,7 +182,7 @@ void TriggerContacts::PairStills(const std::vector<Collider*>& colliders) {
 
 void TriggerContacts::Add(Collider* a, Collider* b) {
     if (b->sequence() < a->sequence()) std::swap(a, b);
-    next_.push_back({a->sequence(), b->sequence(), a, b});
+    found_.push_back({KeyOf(a->sequence(), b->sequence()), a, b});
 }
 
 void TriggerContacts::Dispatch() {

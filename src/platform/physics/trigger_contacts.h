@@ -47,19 +47,27 @@ class TriggerContacts {
         int order;  // place in the step's collider list
         bool trigger;
     };
+    // Both collider sequences of a pair (lower first) as one number.
+    using Key = unsigned __int128;
+    static Key KeyOf(uint64_t first, uint64_t second) { return Key{first} << 64 | second; }
+    // A pair in contact, held from step to step: either side may go in between.
     struct Pair {
         uint64_t first, second;  // collider sequences, first < second
         Ref<Collider> a, b;
-        bool operator<(const Pair& o) const {
-            return first < o.first || (first == o.first && second < o.second);
-        }
-        bool SameAs(const Pair& o) const { return first == o.first && second == o.second; }
+        Key key() const { return KeyOf(first, second); }
+    };
+    // A pair found in this step: both colliders are there until it ends.
+    struct Found {
+        Key key;
+        Collider *a, *b;
     };
 
     void FindMovers(const std::vector<Collider*>& colliders);
     void PairMovers();
     void PairStills(const std::vector<Collider*>& colliders);
     void Add(Collider* a, Collider* b);
+    bool FoundAsBefore() const;
+    void Merge();
     void Dispatch();
 
     std::vector<Mover> movers_;  // in collider list order
@@ -70,6 +78,8 @@ class TriggerContacts {
     WorldShape stillShape_;  // the exact shape of the still being looked up
     int triggerMovers_ = 0;
     MoverGrid grid_;
+    std::vector<Found> found_;  // in the order found
+    std::vector<Key> foundBefore_;  // the step before's, in the order found
     std::vector<Pair> current_, next_, exits_, enters_;
 };
 
