@@ -1,6 +1,7 @@
 // The health bar turn may skip a frame when nothing it reads moved; whatever moves, the holder
 // must end up bit for bit where a plain look-at leaves it.
 #include <cstring>
+#include <random>
 
 #include "battle/health_bar_turn.h"
 #include "battle_fixture.h"
@@ -74,6 +75,47 @@ TEST_F(HealthBarTurnTest, EndsExactlyWhereALookAtLeavesTheHolder) {
             EXPECT_TRUE(SameBits(turned.holder->transform().localRotation(),
                                  plain.holder->transform().localRotation()));
         }
+    }
+}
+
+TEST_F(HealthBarTurnTest, WorksOutTheHolderPlaceAsTheTransformDoes) {
+    // A fresh turn every time, so each is a full one: any place, turn and size of a root unit,
+    // with exact zeros of both signs among them, must leave the holder where a look-at does.
+    std::mt19937 rng(7);
+    const float picks[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, 2.5f, -3.25f, 1e-20f, 40.0f};
+    std::uniform_int_distribution<int> pick(0, 2 * static_cast<int>(std::size(picks)) - 1);
+    std::uniform_real_distribution<float> any(-50.0f, 50.0f);
+    auto value = [&] {
+        const int i = pick(rng);
+        return i < static_cast<int>(std::size(picks)) ? picks[i] : any(rng);
+    };
+    auto vec = [&] { return glm::vec3(value(), value(), value()); };
+    Object* units[2];
+    Object* holders[2];
+    for (int k = 0; k < 2; ++k) {
+        units[k] = Object::Create("Unit");
+        holders[k] = Object::Create("Health");
+        holders[k]->transform().SetParent(&units[k]->transform(), false);
+    }
+    for (int i = 0; i < 2000; ++i) {
+        const glm::vec3 at = vec(), size = vec(), local = vec();
+        const glm::quat turn = i % 3 == 0 ? glm::angleAxis(value(), glm::vec3(0, 1, 0))
+                                          : glm::quat(value(), value(), value(), value());
+        // Now and then the camera stands where the look has no way to go.
+        const glm::vec3 camera = i % 50 == 0 ? at : vec();
+        for (int k = 0; k < 2; ++k) {
+            Transform& u = units[k]->transform();
+            u.SetLocalPosition(at);
+            u.SetLocalRotation(turn);
+            u.SetLocalScale(i % 50 == 0 ? glm::vec3(0.0f) : size);
+            holders[k]->transform().SetLocalPosition(i % 50 == 0 ? glm::vec3(0.0f) : local);
+            holders[k]->transform().SetLocalRotation(glm::quat(1, 0, 0, 0));
+        }
+        HealthBarTurn().Face(units[0]->transform(), holders[0]->transform(), camera);
+        holders[1]->transform().LookAt(2.0f * units[1]->transform().position() - camera);
+        ASSERT_TRUE(SameBits(holders[0]->transform().localRotation(),
+                             holders[1]->transform().localRotation()))
+            << "case " << i;
     }
 }
 
