@@ -4,6 +4,7 @@
 // dies when its lives fall below 1. Orders of its own side switch the per-frame action.
 #include <glm/glm.hpp>
 
+#include <cmath>
 #include <vector>
 
 #include "battle/ahead_prefetch.h"
@@ -15,6 +16,7 @@
 #include "platform/anim/animator.h"
 #include "platform/core/component.h"
 #include "platform/core/log.h"
+#include "platform/core/same_bits.h"
 #include "platform/core/shared_string.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/particles/particle_system.h"
@@ -213,8 +215,16 @@ class Character : public Component {
         if (NavAgent* a = agent.get()) a->isStopped = stopped;
     }
     void AgentSetDestination(const glm::vec3& p) {
+        aimedAgent_ = nullptr;  // the attack turn's aim is no longer the agent's
         if (NavAgent* a = agent.get()) a->SetDestination(p);
     }
+    // The attack turn's a->SetDestination(p): the same aim as last time is left out (AimAt).
+    void Aim(NavAgent& a, const glm::vec3& p) {
+        if (agent == aimedAgent_ && SameBits(glm::vec2(p.x, p.z), aim_) && std::isfinite(p.y))
+            return;
+        AimAt(a, p);
+    }
+    void AimAt(NavAgent& a, const glm::vec3& p);
     float AgentStoppingDistance() const {
         const NavAgent* a = agent.get();
         return a ? a->stoppingDistance : defaultStoppingDistance;
@@ -234,6 +244,11 @@ class Character : public Component {
     HealthBarTurn barTurn_;
     StrikeTurn strikeTurn_;
     Ref<Character> targetCharacter_;  // the Character of the last target damaged
+    // Where the attack turn last sent `aimedAgent_` (x, z), once the agent took it. A unit
+    // aims at a standing target with the same bits frame after frame, and only the unit sets
+    // its agent's destination (its other actions clear this): the agent holds the aim still.
+    glm::vec2 aim_{0.0f};
+    Ref<NavAgent> aimedAgent_;
     // The name IsGiant last read (kept, so its pooled text stays where it is) and its answer:
     // an attacking unit asks every frame.
     bool giant_ = false;

@@ -97,13 +97,13 @@ AheadPrefetch attackTurns;
     if (!(d < minAttackDistance)) {
         // Beyond the engage range: aim without clearing a stop, so a guard holds its post.
         SetIsAttacking(false);
-        if (a) a->SetDestination(targetPos);
+        if (a) Aim(*a, targetPos);
         GiantLine("GiantGoingTo2");
         return;
     }
     if (a) {
         if (!wizardSpawns) a->isStopped = false;
-        a->SetDestination(targetPos);
+        Aim(*a, targetPos);
     }
     const float stopping = a ? a->stoppingDistance : defaultStoppingDistance;
     if (d <= stopping) Strike(*target, targetPos);
@@ -136,6 +136,12 @@ void Character::Update() {
 
 void Character::ActionAttack() {
     AttackTurn();
+}
+
+void Character::AimAt(NavAgent& a, const glm::vec3& p) {
+    if (!a.SetDestination(p)) return;
+    aim_ = {p.x, p.z};
+    aimedAgent_ = agent;
 }
 
 void Character::SearchTick() {

@@ -179,6 +179,35 @@ TEST_F(CharacterTest, AttackOrderWithoutEnemyRunsInPlaceThenWalksToTheFirstFound
     EXPECT_GT(unit->transform().position().x, 0.5f);
 }
 
+TEST_F(CharacterTest, AttackAimFollowsTheTargetAfterAnyOtherDestination) {
+    // The turn leaves out an aim the agent already holds: a destination from another action
+    // in between must not be taken for it.
+    Castles({-10, 0, 0}, {10, 0, 0});
+    Character* unit = Spawn(UnitSpec{});
+    UnitSpec e;
+    e.enemy = true;
+    e.position = {15, 0, 5};
+    Character* enemy = Spawn(e);
+    auto aimedAtEnemy = [&] {
+        const glm::vec3 d = unit->agent->destination(), t = enemy->transform().position();
+        return d.x == t.x && d.z == t.z;
+    };
+    Step();
+    GameModel::OnPlayerSelectAttackInvoke();
+    StepSeconds(1.0f);
+    ASSERT_EQ(unit->currentTarget.get(), &enemy->gameObject());
+    EXPECT_TRUE(aimedAtEnemy());
+    GameModel::OnPlayerSelectDefenseInvoke();
+    Step();
+    EXPECT_FALSE(aimedAtEnemy()) << "walking to its post";
+    GameModel::OnPlayerSelectAttackInvoke();
+    Step();
+    EXPECT_TRUE(aimedAtEnemy()) << "the same target, standing where it stood";
+    enemy->transform().SetPosition({14, 0, 4});
+    Step();
+    EXPECT_TRUE(aimedAtEnemy()) << "the target moved";
+}
+
 TEST_F(CharacterTest, GiantLinesFollowTheUnitsNameAsItChanges) {
     Character* unit = Spawn(UnitSpec{});
     UnitSpec e;
