@@ -7,7 +7,6 @@
 #include <cmath>
 #include <vector>
 
-#include "battle/ahead_prefetch.h"
 #include "battle/health_bar_turn.h"
 #include "battle/strike_turn.h"
 #include "model/game_event.h"
@@ -170,6 +169,7 @@ class Character : public Component {
 
     // The damage factor of an attacker kind against a target kind.
     static float DamageMultiplier(UnitTypes attacker, UnitTypes target);
+    struct AttackTurnReads;  // where an attack turn reads, asked for ahead (character_combat.cpp)
 
   private:
     void SubscribeOrders();
@@ -204,7 +204,6 @@ class Character : public Component {
     void GiantLine(std::string_view line) {
         if (Log::Takes(LogLevel::Info) && IsGiant()) Log::Info(line);
     }
-    AheadPrefetch::Reads AttackTurnReads() const;
     Animator* FirstAnimator() const {
         return animators.empty() ? nullptr : animators.front().get();
     }

@@ -54,38 +54,69 @@ float Character::DamageMultiplier(UnitTypes attacker, UnitTypes target) {
     return 1.0f;
 }
 
-// What an attack turn reads away from the unit's own fields, as it stands now: the handles
-// it follows and what they lead to.
-AheadPrefetch::Reads Character::AttackTurnReads() const {
-    using Range = AheadPrefetch::Range;
-    auto handle = [](const auto& ref) { return Range{&HandleTable::At(ref.slot()), 16}; };
-    auto whole = [](const auto* p) { return Range{p, p ? sizeof(*p) : 0}; };
-    const Character* tc = targetCharacter_.get();
-    return {whole(this),
-            whole(&gameObject()),
-            handle(health),
-            whole(health.get()),
-            Range{animators.data(), animators.empty() ? 0 : sizeof(Ref<Animator>)},
-            animators.empty() ? Range{} : handle(animators.front()),
-            whole(FirstAnimator()),
-            handle(dustEffect),
-            whole(dustEffect.get()),
-            handle(agent),
-            whole(agent.get()),
-            handle(currentTarget),
-            whole(currentTarget.get()),
-            Range{tc ? &tc->lives : nullptr, sizeof(float)}};
-}
+// Where an attack turn reads, as the turn found it: the unit, the handles it follows and what
+// they lead to, the whole of each (their sizes are known, so that takes no loop). A null one is
+// the unit again, which is asked for anyway.
+struct Character::AttackTurnReads {
+    const void* unit;
+    const void* object;
+    const void* health;
+    const void* animatorRefs;
+    const void* animator;
+    const void* dust;
+    const void* agent;
+    const void* target;
+    const void* targetLives;
+    uint32_t handles[6];
+
+    [[gnu::always_inline]] void Record(const Character& c) {
+        auto orUnit = [&c](const void* p) { return p ? p : &c; };
+        const Character* tc = c.targetCharacter_.get();
+        unit = &c;
+        object = &c.gameObject();
+        health = orUnit(c.health.get());
+        animatorRefs = orUnit(c.animators.empty() ? nullptr : c.animators.data());
+        animator = orUnit(c.FirstAnimator());
+        dust = orUnit(c.dustEffect.get());
+        agent = orUnit(c.agent.get());
+        target = orUnit(c.currentTarget.get());
+        targetLives = tc ? &tc->lives : &c.lives;
+        handles[0] = c.health.slot();
+        handles[1] = c.animators.empty() ? 0 : c.animators.front().slot();
+        handles[2] = c.dustEffect.slot();
+        handles[3] = c.agent.slot();
+        handles[4] = c.currentTarget.slot();
+        handles[5] = c.targetCharacter_.slot();
+    }
+    [[gnu::always_inline]] void Ask() const {
+        PrefetchSpan<sizeof(Character)>(unit);
+        PrefetchSpan<sizeof(Object)>(object);
+        PrefetchSpan<sizeof(Object)>(health);
+        PrefetchSpan<sizeof(Animator)>(animator);
+        PrefetchSpan<sizeof(ParticleSystem)>(dust);
+        PrefetchSpan<sizeof(NavAgent)>(agent);
+        PrefetchSpan<sizeof(Object)>(target);
+        // Each of these lies within one line: the first of a list's block, a float, an entry
+        // of the handle table (16 bytes, at a multiple of 16).
+        __builtin_prefetch(animatorRefs);
+        __builtin_prefetch(targetLives);
+        for (const uint32_t h : handles) __builtin_prefetch(&HandleTable::At(h));
+    }
+
+    // Out of line: only long battles ask.
+    [[gnu::noinline]] static void Take(AheadPrefetch<AttackTurnReads>& ahead, const Character& c) {
+        ahead.Take().Record(c);
+    }
+};
 
 namespace {
-AheadPrefetch attackTurns;
+AheadPrefetch<Character::AttackTurnReads> attackTurns;
 }  // namespace
 
 // The turn of every attacking unit, every frame: what only some turns do (a search tick, a
 // blow) is out of line, so the common turn (walking on towards the target) stays short.
 [[gnu::always_inline]] inline void Character::AttackTurn() {
-    AheadPrefetch& ahead = attackTurns;
-    if (ahead.Start(Time::frameCount)) ahead.Ask(AttackTurnReads());
+    if (attackTurns.Start(Time::frameCount)) AttackTurnReads::Take(attackTurns, *this);
     _aiTimer += Time::deltaTime;
     FaceAwayFromCamera();
     if (_aiTimer > _aiRefresh) SearchTick();

@@ -23,6 +23,15 @@ inline constexpr size_t kPrefetchFrom = 4096;
         __builtin_prefetch(reinterpret_cast<const void*>(line));
 }
 
+// Asks for the cache lines of [p, p + kBytes), wherever p lies: a line every 64 bytes and one
+// for the last byte, so a small object takes a few prefetches and no loop.
+template <size_t kBytes>
+[[gnu::always_inline]] inline void PrefetchSpan(const void* p) {
+    const char* const c = static_cast<const char*>(p);
+    for (size_t at = 0; at < kBytes; at += 64) __builtin_prefetch(c + at);
+    if constexpr ((kBytes - 1) % 64 != 0) __builtin_prefetch(c + kBytes - 1);
+}
+
 // Calls `step` on each of the first n entries of `list`; a list long enough (kPrefetchFrom)
 // first has `ask` called with the index of the entry kPrefetchAhead turns ahead, when there is
 // one. The list is indexed afresh each turn, as a step may add to it (entries past n wait for
