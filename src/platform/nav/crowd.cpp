@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/nav/crowd_math.h"
 
@@ -59,7 +60,7 @@ void Crowd::Step(float dt, const NavArea& area) {
     target_.resize(n);
     give_.resize(n);
     walking_.resize(n);
-    arrived_.resize(n);
+    arrived_.resize(n + 7);  // padded for a last read of eight
     Steer(dt, area);
     Avoid(dt);
     Integrate(dt);
@@ -147,10 +148,7 @@ void Crowd::QueueBehindArrived(float reach) {
     pending_.resize(n);
     int* const queue = pending_.data();
     int tail = 0;
-    for (int k = 0; k < n; ++k) {
-        queue[tail] = k;
-        tail += arrived_[k];
-    }
+    lanes::ForEachSetFlag(arrived_.data(), n, [&](size_t k) { queue[tail++] = static_cast<int>(k); });
     uint8_t* const queued = queued_.data();
     if (tail == 0) {  // nobody to queue behind
         std::fill(queued_.begin(), queued_.end(), 0);
@@ -198,7 +196,15 @@ void Crowd::QueueBehindArrived(float reach) {
             queue[tail++] = m;
         }
     }
-    for (int k = 0; k < n; ++k) queued[k] >>= 1;
+    // Eight flags to a word (each 0 to 2, so no bit crosses into the next).
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        uint64_t word;
+        std::memcpy(&word, &queued[k], sizeof word);
+        word = word >> 1 & 0x7f7f7f7f7f7f7f7full;
+        std::memcpy(&queued[k], &word, sizeof word);
+    }
+    for (; k < n; ++k) queued[k] >>= 1;
 }
 
 void Crowd::Integrate(float dt) {

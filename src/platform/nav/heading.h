@@ -19,7 +19,7 @@ constexpr float F(uint32_t bits) {
 
 // atan(t) for finite t >= 0 below 2^62: the argument brought near 0 by one of four angles whose
 // arctangent is known (high and low parts), then an odd polynomial split in two.
-inline float AtanOfNonNegative(float t) {
+[[gnu::always_inline]] inline float AtanOfNonNegative(float t) {
     const uint32_t it = std::bit_cast<uint32_t>(t);
     if (it >= 0x4c000000u) return F(0x3fc90fdau) + F(0x33a22168u);  // t >= 2^25
     static constexpr float kHi[] = {F(0x3eed6338u), F(0x3f490fdau), F(0x3f7b985eu),
@@ -59,7 +59,7 @@ inline float AtanOfNonNegative(float t) {
 
 }  // namespace heading
 
-inline float Atan2(float y, float x) {
+[[gnu::always_inline]] inline float Atan2(float y, float x) {
     const uint32_t hx = std::bit_cast<uint32_t>(x), hy = std::bit_cast<uint32_t>(y);
     const int32_t ix = static_cast<int32_t>(hx & 0x7fffffffu);
     const int32_t iy = static_cast<int32_t>(hy & 0x7fffffffu);

@@ -4,6 +4,7 @@
 // is for functions built for wider registers, chosen at run time. Every lane rounds exactly as
 // the same operation on a single float does, so what is computed W at a time comes out bit for
 // bit as it would one at a time, at either width.
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -54,6 +55,7 @@ struct LanesCommon {
         std::memcpy(&v, p, sizeof v);
         return v;
     }
+    [[gnu::always_inline]] static void Store(int32_t* p, I v) { std::memcpy(p, &v, sizeof v); }
     [[gnu::always_inline]] static void Store(float* p, F v) {
 #if defined(__SSE2__)
         if constexpr (W == 4) return _mm_storeu_ps(p, v);
@@ -218,6 +220,23 @@ template <class Word, class F>
     while (bits) {
         f(__builtin_ctzll(bits));
         bits &= bits - 1;
+    }
+}
+
+// Calls f(k) for each k < n whose flag p[k] is 1 (flags are 0 or 1), lowest first, eight flags
+// to a word: reads up to 7 bytes past n, whatever they hold.
+template <class F>
+[[gnu::always_inline]] inline void ForEachSetFlag(const uint8_t* p, size_t n, F&& f) {
+    if constexpr (std::endian::native != std::endian::little) {
+        for (size_t k = 0; k < n; ++k)
+            if (p[k]) f(k);
+    } else {
+        for (size_t k0 = 0; k0 < n; k0 += 8) {
+            uint64_t word;
+            std::memcpy(&word, p + k0, sizeof word);
+            if (n - k0 < 8) word &= (uint64_t{1} << 8 * (n - k0)) - 1;
+            ForEachBit(word, [&](int bit) { f(k0 + bit / 8); });
+        }
     }
 }
 

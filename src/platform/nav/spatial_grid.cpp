@@ -70,7 +70,19 @@ void SpatialGrid::Build(const std::vector<glm::vec2>& points, float cellSize) {
     start_.assign(cells + 1, 0);
     int* const start = start_.data();
     for (size_t k = 0; k < n; ++k) ++start[cellOf[k]];
-    for (size_t c = 1; c < cells; ++c) start[c] += start[c - 1];
+    // Summed four cells at a time: each adds what lies one and then two places before it, and
+    // the sum so far (whole numbers: any order gives the same).
+    L::I before = L::Splat(0);
+    size_t c = 0;
+    for (; c + 4 <= cells; c += 4) {
+        L::I sum = L::Load(&start[c]);
+        sum += __builtin_shufflevector(L::I{}, sum, 3, 4, 5, 6);
+        sum += __builtin_shufflevector(L::I{}, sum, 2, 3, 4, 5);
+        sum += before;
+        L::Store(&start[c], sum);
+        before = __builtin_shufflevector(sum, sum, 3, 3, 3, 3);
+    }
+    for (c = std::max(c, size_t{1}); c < cells; ++c) start[c] += start[c - 1];
     start[cells] = static_cast<int>(n);
     int* const items = items_.data();
     for (size_t k = n; k-- > 0;) items[--start[cellOf[k]]] = static_cast<int>(k);
