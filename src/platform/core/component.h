@@ -2,7 +2,9 @@
 // Base of all game and engine components. The world calls the hooks in the frame order of
 // DESIGN.md: Awake at creation, OnEnable, Start before the first Update (never inside the call
 // that created the object), Update, LateUpdate, and OnDisable / OnDestroy at frame end.
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <type_traits>
 
@@ -158,6 +160,29 @@ const ClassInfo& BuildClassInfo(const char* name) {
     return info;
 }
 
+// dynamic_cast<T*>(c), remembered by the component's vtable pointer: a cast's answer depends
+// only on the vtable (the class the component is, and which part of it `c` points to), and a
+// failing dynamic_cast walks the whole class tree, which GetComponent pays for every other
+// component on the object. Each T keeps a small table indexed by a hash of the pointer.
+template <class T>
+T* ComponentCast(Component* c) {
+    struct Known {
+        const void* vtable = nullptr;
+        std::ptrdiff_t offset = 0;  // from `c` to the T; kNotA when it is not one
+    };
+    static constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
+    static Known known[16];
+    const void* vtable;
+    std::memcpy(&vtable, static_cast<const void*>(c), sizeof vtable);
+    Known& k = known[(reinterpret_cast<uintptr_t>(vtable) * 0x9E3779B97F4A7C15ull) >> 60];
+    char* base = reinterpret_cast<char*>(c);
+    if (k.vtable != vtable) {
+        T* t = dynamic_cast<T*>(c);
+        k = {vtable, t ? reinterpret_cast<char*>(t) - base : kNotA};
+    }
+    return k.offset == kNotA ? nullptr : reinterpret_cast<T*>(base + k.offset);
+}
+
 // ---- Object's component templates -------------------------------------------------------
 
 template <class T>
@@ -169,7 +194,7 @@ T* Object::AddComponent() {
 template <class T>
 T* Object::GetComponent() const {
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) return t;
+        if (auto* t = ComponentCast<T>(c.get()); t && !c->destroyQueued_) return t;
     return nullptr;
 }
 
@@ -177,7 +202,7 @@ template <class T>
 std::vector<T*> Object::GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) out.push_back(t);
+        if (auto* t = ComponentCast<T>(c.get()); t && !c->destroyQueued_) out.push_back(t);
     return out;
 }
 
@@ -185,7 +210,7 @@ template <class T, class F>
 void Object::ForEachInChildren(bool includeInactive, F&& f) const {
     if (!includeInactive && !activeInHierarchy_ && !prototype_) return;
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_)
+        if (auto* t = ComponentCast<T>(c.get()); t && !c->destroyQueued_)
             if (!f(t)) return;
     for (auto* child : children_) child->ForEachInChildren<T>(includeInactive, f);
 }
