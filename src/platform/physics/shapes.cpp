@@ -7,7 +7,7 @@
 namespace sf {
 namespace {
 
-constexpr float kParallel = 1e-8f;
+using detail::kParallel;
 
 float Length2(const glm::vec3& v) {
     return glm::dot(v, v);
@@ -164,13 +164,6 @@ bool RayCapsule(const WorldShape& cap, const glm::vec3& o, const glm::vec3& d, S
 
 }  // namespace
 
-glm::vec3 ClosestPointOnSegment(const glm::vec3& p, const glm::vec3& a, const glm::vec3& b) {
-    const glm::vec3 ab = b - a;
-    const float len2 = Length2(ab);
-    if (len2 <= kParallel) return a;
-    return a + ab * std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f);
-}
-
 float SegmentBoxDistanceSq(const glm::vec3& a, const glm::vec3& b, const glm::vec3& h) {
     const glm::vec3 d = b - a;
     float ts[8];
@@ -210,21 +203,6 @@ float SegmentBoxDistanceSq(const glm::vec3& a, const glm::vec3& b, const glm::ve
         if (qa > 0.0f) best = std::min(best, f(std::clamp(-qb / (2.0f * qa), t0, t1)));
     }
     return std::max(best, 0.0f);
-}
-
-Aabb WorldShape::Bounds() const {
-    switch (type) {
-        case ShapeType::Sphere:
-            return {center - glm::vec3(radius), center + glm::vec3(radius)};
-        case ShapeType::Box: {
-            glm::vec3 e{0.0f};
-            for (int j = 0; j < 3; ++j) e += glm::abs(axes[j]) * half[j];
-            return {center - e, center + e};
-        }
-        case ShapeType::Capsule:
-            return {glm::min(p0, p1) - glm::vec3(radius), glm::max(p0, p1) + glm::vec3(radius)};
-    }
-    return {};
 }
 
 bool WorldShape::Contains(const glm::vec3& p) const {

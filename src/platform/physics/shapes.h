@@ -3,6 +3,7 @@
 // Pure geometry, no scene: colliders build these from their transforms (see collider.h).
 #include <glm/glm.hpp>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace sf {
@@ -57,7 +58,20 @@ struct WorldShape {
         return s;
     }
 
-    Aabb Bounds() const;
+    Aabb Bounds() const {
+        switch (type) {
+            case ShapeType::Sphere:
+                return {center - glm::vec3(radius), center + glm::vec3(radius)};
+            case ShapeType::Box: {
+                glm::vec3 e{0.0f};
+                for (int j = 0; j < 3; ++j) e += glm::abs(axes[j]) * half[j];
+                return {center - e, center + e};
+            }
+            case ShapeType::Capsule:
+                return {glm::min(p0, p1) - glm::vec3(radius), glm::max(p0, p1) + glm::vec3(radius)};
+        }
+        return {};
+    }
     // Whether the point lies inside or on the surface.
     bool Contains(const glm::vec3& p) const;
 };
@@ -80,6 +94,15 @@ bool Overlap(const WorldShape& a, const WorldShape& b);
 // origin, both in the box's own frame. Exact: the distance is piecewise quadratic along the
 // segment, with breaks where the segment crosses a face plane.
 float SegmentBoxDistanceSq(const glm::vec3& a, const glm::vec3& b, const glm::vec3& h);
-glm::vec3 ClosestPointOnSegment(const glm::vec3& p, const glm::vec3& a, const glm::vec3& b);
+namespace detail {
+constexpr float kParallel = 1e-8f;  // a squared length below which a segment is a point
+}
+// In line: a sphere against a capsule is most of what the trigger step asks.
+inline glm::vec3 ClosestPointOnSegment(const glm::vec3& p, const glm::vec3& a, const glm::vec3& b) {
+    const glm::vec3 ab = b - a;
+    const float len2 = glm::dot(ab, ab);
+    if (len2 <= detail::kParallel) return a;
+    return a + ab * std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f);
+}
 
 }  // namespace sf

@@ -55,6 +55,9 @@ constexpr size_t kAhead = 8;
 
 }  // namespace
 
+TriggerContacts::Mover::Mover(Collider* c, Rigidbody* b, int place)
+    : collider(c), body(b), shape(c->worldShape()), order(place), trigger(c->isTrigger) {}
+
 void TriggerContacts::Step(const std::vector<Collider*>& colliders) {
     found_.clear();
     stills_.Begin(colliders.size());
@@ -115,17 +118,18 @@ void TriggerContacts::FindMovers(const std::vector<Collider*>& colliders) {
     triggerMovers_ = 0;
     const PhysicsSystem& system = PhysicsSystem::Get();
     const size_t n = colliders.size();
-    const size_t fetched = n >= 256 ? n : 0;
+    const size_t fetched = n >= 256 ? n - 2 * kAhead : 0;  // places that ask ahead
     for (size_t i = 0; i < n; ++i) {
-        if (i + 2 * kAhead < fetched) Prefetch<kColliderBytes>(colliders[i + 2 * kAhead]);
-        if (i + kAhead < fetched) Prefetch<sizeof(Object)>(&colliders[i + kAhead]->gameObject());
+        if (i < fetched) {
+            Prefetch<kColliderBytes>(colliders[i + 2 * kAhead]);
+            Prefetch<sizeof(Object)>(&colliders[i + kAhead]->gameObject());
+        }
         Collider* c = colliders[i];
         if (c->gameObject().isDestroyed()) continue;
         if (Rigidbody* body = system.BodyAbove(c->gameObject())) {
-            const bool trigger = c->isTrigger;
-            movers_.push_back({c, body, c->worldShape(), static_cast<int>(i), trigger});
-            moverBoxes_.push_back(movers_.back().shape.Bounds());
-            triggerMovers_ += trigger;
+            const Mover& m = movers_.emplace_back(c, body, static_cast<int>(i));
+            moverBoxes_.push_back(m.shape.Bounds());
+            triggerMovers_ += m.trigger;
             stills_.MarkMover(static_cast<int>(i));
         }
     }
@@ -148,14 +152,16 @@ void TriggerContacts::PairMovers() {
 
 void TriggerContacts::PairStills(const std::vector<Collider*>& colliders) {
     const size_t n = colliders.size();
-    const size_t fetched = n >= 256 ? n : 0;
+    const size_t fetched = n >= 256 ? n - 2 * kAhead : 0;  // places that ask ahead
     // A solid collider without a body reports only with a moving trigger.
     const bool solidsToo = triggerMovers_ > 0;
     // In hand: the mover marks' byte stores would have the list read again every turn.
     Collider* const* const list = colliders.data();
     for (size_t i = 0; i < n; ++i) {
-        if (i + 2 * kAhead < fetched) Prefetch<kColliderBytes>(list[i + 2 * kAhead]);
-        if (i + kAhead < fetched) Prefetch<sizeof(Object)>(&list[i + kAhead]->gameObject());
+        if (i < fetched) {
+            Prefetch<kColliderBytes>(list[i + 2 * kAhead]);
+            Prefetch<sizeof(Object)>(&list[i + kAhead]->gameObject());
+        }
         const int place = static_cast<int>(i);
         if (stills_.TakeMover(place)) continue;
         Collider* const c = list[i];

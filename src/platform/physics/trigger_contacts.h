@@ -41,6 +41,7 @@ class TriggerContacts {
   private:
     // Colliders that move with a body: few (arrows in flight), kept whole.
     struct Mover {
+        Mover(Collider* c, Rigidbody* b, int place);  // the shape made in place
         Collider* collider;
         Rigidbody* body;
         WorldShape shape;
