@@ -175,9 +175,10 @@ class Character : public Component {
     void SubscribeOrders();
     void UnsubscribeOrders();
     void Die();
-    void UpdateDust();
+    void UpdateDust(bool cleared);
     // ActionAttack's body, in line in Update, which runs it for nearly every unit of a battle.
-    void AttackTurn();
+    // True when it ended by setting every animator's Attacking false.
+    bool AttackTurn();
     void AttackTargetSearch();
     // The attack turn's rarer parts: a search tick (a new target, the bar refreshed), a blow.
     [[gnu::noinline]] void SearchTick();

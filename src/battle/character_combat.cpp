@@ -115,13 +115,13 @@ AheadPrefetch<Character::AttackTurnReads> attackTurns;
 
 // The turn of every attacking unit, every frame: what only some turns do (a search tick, a
 // blow) is out of line, so the common turn (walking on towards the target) stays short.
-[[gnu::always_inline]] inline void Character::AttackTurn() {
+[[gnu::always_inline]] inline bool Character::AttackTurn() {
     if (attackTurns.Start(Time::frameCount)) AttackTurnReads::Take(attackTurns, *this);
     _aiTimer += Time::deltaTime;
     FaceAwayFromCamera();
     if (_aiTimer > _aiRefresh) SearchTick();
     Object* target = currentTarget.get();
-    if (!target) return;
+    if (!target) return false;
     const glm::vec3 targetPos = target->transform().position();
     const float d = glm::distance(transform().position(), targetPos);
     NavAgent* const a = agent.get();  // nothing in the turn adds or removes agents
@@ -130,7 +130,7 @@ AheadPrefetch<Character::AttackTurnReads> attackTurns;
         SetIsAttacking(false);
         if (a) Aim(*a, targetPos);
         GiantLine("GiantGoingTo2");
-        return;
+        return true;
     }
     if (a) {
         if (!wizardSpawns) a->isStopped = false;
@@ -138,17 +138,19 @@ AheadPrefetch<Character::AttackTurnReads> attackTurns;
     }
     const float stopping = a ? a->stoppingDistance : defaultStoppingDistance;
     if (d <= stopping) Strike(*target, targetPos);
-    if (d > stopping && !wizardSpawns) {
-        SetIsAttacking(false);
-        GiantLine("GiantAttacking");
-    }
+    if (!(d > stopping && !wizardSpawns)) return false;
+    SetIsAttacking(false);
+    GiantLine("GiantAttacking");
+    return true;
 }
 
 // In line in the turn: every unit runs it every frame.
-[[gnu::always_inline]] inline void Character::UpdateDust() {
+// `cleared`: every animator's Attacking was just set false, so the first one reads false (and
+// has already reported what asking it would).
+[[gnu::always_inline]] inline void Character::UpdateDust(bool cleared) {
     ParticleSystem* dust = dustEffect.get();
     if (!dust) return;
-    const Animator* first = FirstAnimator();
+    const Animator* first = cleared ? nullptr : FirstAnimator();
     const bool attacking = first && first->GetBool(kAttackingParameter);
     if (!attacking && !dust->isPlaying()) dust->Play();
     if (dust->isPlaying() && attacking) dust->Stop();
@@ -157,12 +159,16 @@ AheadPrefetch<Character::AttackTurnReads> attackTurns;
 // Every unit, every frame. Nearly all of a battle's units attack, so that action is taken in
 // line rather than called through the pointer.
 void Character::Update() {
+    bool cleared = false;
     if (_action == &Character::ActionAttack)
-        AttackTurn();
+        cleared = AttackTurn();
     else
         (this->*_action)();
-    if (lives < 1.0f && !gameObject().isDestroyed()) Die();
-    UpdateDust();
+    if (lives < 1.0f && !gameObject().isDestroyed()) {
+        Die();
+        cleared = false;
+    }
+    UpdateDust(cleared);
 }
 
 void Character::ActionAttack() {

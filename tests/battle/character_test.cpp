@@ -208,6 +208,26 @@ TEST_F(CharacterTest, AttackAimFollowsTheTargetAfterAnyOtherDestination) {
     EXPECT_TRUE(aimedAtEnemy()) << "the target moved";
 }
 
+TEST_F(CharacterTest, DustPlaysWhileTheUnitWalksAndStopsWhileItStrikes) {
+    Character* unit = Spawn(UnitSpec{});
+    auto* dust = Object::Create("dust", &unit->gameObject())->AddComponent<ParticleSystem>();
+    UnitSpec e;
+    e.enemy = true;
+    e.position = {6, 0, 0};
+    Character* enemy = Spawn(e);
+    Step();
+    GameModel::OnPlayerSelectAttackInvoke();
+    StepSeconds(0.6f);
+    ASSERT_EQ(unit->currentTarget.get(), &enemy->gameObject());
+    EXPECT_TRUE(dust->isPlaying()) << "walking to the target";
+    StepSeconds(3.0f);
+    ASSERT_TRUE(unit->animators.front()->GetBool(kAttackingParameter));
+    EXPECT_FALSE(dust->isPlaying()) << "striking";
+    enemy->transform().SetPosition({60, 0, 0});  // beyond the engage range
+    Step();
+    EXPECT_TRUE(dust->isPlaying()) << "walking again";
+}
+
 TEST_F(CharacterTest, GiantLinesFollowTheUnitsNameAsItChanges) {
     Character* unit = Spawn(UnitSpec{});
     UnitSpec e;
