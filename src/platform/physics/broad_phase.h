@@ -32,8 +32,10 @@ class MoverGrid {
     void Query(const Aabb& box, Visit&& visit) const {
         Query(BoxLanes::Of(box), visit);
     }
-    // Mover i's box, as built.
-    const BoxLanes& box(int i) const { return lanes_[i]; }
+    // Calls visit(i, j) once for each pair of movers i < j whose boxes meet, in no particular
+    // order.
+    template <class Visit>
+    void Pairs(Visit&& visit) const;
 
   private:
     using L = BoxLanes;
@@ -45,6 +47,15 @@ class MoverGrid {
         int mover[4];
     };
     void BuildFew(const std::vector<Aabb>& boxes);
+    // Bit k set where the box of the four's lane k meets `box`.
+    static unsigned Meeting(const BoxLanes& box, const Four& f) {
+        const L::F lowX = L::Lane<0>(box.low), lowY = L::Lane<1>(box.low),
+                   lowZ = L::Lane<2>(box.low);
+        const L::F highX = L::Lane<0>(box.high), highY = L::Lane<1>(box.high),
+                   highZ = L::Lane<2>(box.high);
+        return L::Bits((lowX <= f.maxX) & (f.minX <= highX) & (lowY <= f.maxY) &
+                       (f.minY <= highY) & (lowZ <= f.maxZ) & (f.minZ <= highZ));
+    }
     template <class Visit>
     void QueryFew(const BoxLanes& box, Visit&& visit) const;
 
@@ -75,15 +86,41 @@ void MoverGrid::QueryFew(const BoxLanes& box, Visit&& visit) const {
         const unsigned under = L::Bits(f->around.low <= box.high);
         if (!(under & sortedLane_)) break;
         if ((L::Bits(box.low <= f->around.high) & under & 7u) != 7u) continue;
-        // Spread only here: most queries meet no four.
-        const L::F lowX = L::Lane<0>(box.low), lowY = L::Lane<1>(box.low),
-                   lowZ = L::Lane<2>(box.low);
-        const L::F highX = L::Lane<0>(box.high), highY = L::Lane<1>(box.high),
-                   highZ = L::Lane<2>(box.high);
-        const L::I meet = (lowX <= f->maxX) & (f->minX <= highX) & (lowY <= f->maxY) &
-                          (f->minY <= highY) & (lowZ <= f->maxZ) & (f->minZ <= highZ);
-        for (unsigned bits = L::Bits(meet); bits; bits &= bits - 1)
+        for (unsigned bits = Meeting(box, *f); bits; bits &= bits - 1)
             visit(f->mover[__builtin_ctz(bits)]);
+    }
+}
+
+template <class Visit>
+void MoverGrid::Pairs(Visit&& visit) const {
+    const BoxLanes* const lanes = lanes_.data();
+    if (!few_) {
+        for (int i = 0, n = static_cast<int>(lanes_.size()); i < n; ++i)
+            Query(lanes[i], [&](int j) __attribute__((always_inline)) {
+                if (j > i) visit(i, j);
+            });
+        return;
+    }
+    // Four against four, from each four on: only fours whose surrounding boxes meet, each lane
+    // of one against all four of the other. The fours start in order along the sorted axis.
+    for (const Four *a = fours_.data(), *end = a + fours_.size(); a != end; ++a) {
+        for (const Four* b = a; b != end; ++b) {
+            const unsigned under = L::Bits(b->around.low <= a->around.high);
+            if (!(under & sortedLane_)) break;
+            if ((L::Bits(a->around.low <= b->around.high) & under & 7u) != 7u) continue;
+            for (int lane = 0; lane < 4 && a->mover[lane] >= 0; ++lane) {
+                const int i = a->mover[lane];
+                unsigned bits = Meeting(lanes[i], *b);
+                if (b == a) bits &= ~0u << (lane + 1);  // each pair once
+                for (; bits; bits &= bits - 1) {
+                    const int j = b->mover[__builtin_ctz(bits)];
+                    if (i < j)
+                        visit(i, j);
+                    else
+                        visit(j, i);
+                }
+            }
+        }
     }
 }
 

@@ -136,18 +136,13 @@ void TriggerContacts::FindMovers(const std::vector<Collider*>& colliders) {
 }
 
 void TriggerContacts::PairMovers() {
-    const int nm = static_cast<int>(movers_.size());
-    for (int i = 0; i < nm; ++i) {
+    grid_.Pairs([&](int i, int j) __attribute__((always_inline)) {
         const Mover& a = movers_[i];
-        grid_.Query(
-            grid_.box(i), [&](int j) __attribute__((always_inline)) {
-                if (j <= i) return;  // each pair once, from its lower index
-                const Mover& b = movers_[j];
-                if (!a.trigger && !b.trigger) return;
-                if (a.body == b.body) return;  // parts of one body
-                if (Overlap(a.shape, b.shape)) Add(a.collider, b.collider);
-            });
-    }
+        const Mover& b = movers_[j];
+        if (!a.trigger && !b.trigger) return;
+        if (a.body == b.body) return;  // parts of one body
+        if (Overlap(a.shape, b.shape)) Add(a.collider, b.collider);
+    });
 }
 
 void TriggerContacts::PairStills(const std::vector<Collider*>& colliders) {

@@ -28,6 +28,22 @@ void ExpectFindsEveryOverlap(const MoverGrid& grid, const std::vector<Aabb>& mov
     }
 }
 
+// The offered pairs must be the overlapping ones, each once, lower index first.
+void ExpectFindsEveryPair(const MoverGrid& grid, const std::vector<Aabb>& movers,
+                          const std::string& what) {
+    const size_t n = movers.size();
+    std::vector<int> seen(n * n, 0);
+    grid.Pairs([&](int i, int j) {
+        ASSERT_TRUE(i >= 0 && i < j && static_cast<size_t>(j) < n)
+            << what << ": " << i << ", " << j;
+        ++seen[i * n + j];
+    });
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 1; j < n; ++j)
+            ASSERT_EQ(seen[i * n + j], movers[i].Overlaps(movers[j]) ? 1 : 0)
+                << what << ": movers " << i << " and " << j;
+}
+
 TEST(MoverGridTest, OffersEveryOverlappingMoverOnce) {
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> pos(-20.0f, 20.0f), ext(0.0f, 1.0f), big(0.0f, 12.0f);
@@ -59,6 +75,7 @@ TEST(MoverGridTest, OffersEveryOverlappingMoverOnce) {
             grid.Build(movers, round % 2 ? 1000 : 0);
             const std::string what =
                 "kind " + std::to_string(kind) + " round " + std::to_string(round);
+            ExpectFindsEveryPair(grid, movers, what);
             for (int q = 0; q < 200; ++q) {
                 glm::vec3 lo{pos(rng), pos(rng) * 0.1f, pos(rng)};
                 if (kind == Lattice) lo = glm::round(lo * 2.0f) * 0.5f;
