@@ -23,20 +23,21 @@ float Width(const Aabb& b) {
 
 }  // namespace
 
-void MoverGrid::BuildFew(const std::vector<Aabb>& boxes) {
+void MoverGrid::BuildFew() {
     // Neighbours along the axis of the widest spread share a four, so most fours' boxes stay
     // clear of a query.
-    float lowX = kInf, highX = -kInf, lowZ = kInf, highZ = -kInf;
-    for (const Aabb& b : boxes) {
-        lowX = std::min(lowX, b.min.x), highX = std::max(highX, b.min.x);
-        lowZ = std::min(lowZ, b.min.z), highZ = std::max(highZ, b.min.z);
+    L::F lowest = L::Splat(kInf), highest = L::Splat(-kInf);  // of the low corners
+    for (const BoxLanes& b : lanes_) {
+        lowest = b.low < lowest ? b.low : lowest;
+        highest = highest < b.low ? b.low : highest;
     }
-    const bool alongX = !(highZ - lowZ > highX - lowX);
+    const L::F spread = highest - lowest;
+    const bool alongX = !(spread[2] > spread[0]);
     sortedLane_ = alongX ? 1u : 4u;
     // Sorted as one number: the place's bits made to order as the floats do (not a number goes
     // last), then the mover's index. Movers keep their order from one step to the next, so the
     // last step's order (while the count holds) leaves the insertion little to do.
-    const size_t n = boxes.size();
+    const size_t n = lanes_.size();
     if (order_.size() != n) {
         order_.resize(n);
         for (size_t i = 0; i < n; ++i) order_[i] = i;
@@ -44,7 +45,7 @@ void MoverGrid::BuildFew(const std::vector<Aabb>& boxes) {
     uint64_t* const order = order_.data();
     for (size_t k = 0; k < n; ++k) {
         const uint32_t i = static_cast<uint32_t>(order[k]);
-        const float at = alongX ? boxes[i].min.x : boxes[i].min.z;
+        const float at = alongX ? lanes_[i].low[0] : lanes_[i].low[2];
         const uint32_t bits = std::bit_cast<uint32_t>(at == at ? at : kInf);
         const uint32_t key = bits ^ (bits >> 31 ? ~0u : 0x80000000u);
         const uint64_t item = uint64_t{key} << 32 | i;
@@ -53,29 +54,34 @@ void MoverGrid::BuildFew(const std::vector<Aabb>& boxes) {
         order[to] = item;
     }
 
-    static const Aabb kNone{glm::vec3(std::numeric_limits<float>::quiet_NaN()),
-                            glm::vec3(std::numeric_limits<float>::quiet_NaN())};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const BoxLanes none{L::Splat(nan), L::Splat(nan)};
+    // x, y and z of four lanes' corners, a bound to a vector.
+    auto across = [](L::F a, L::F b, L::F c, L::F d, L::F& x, L::F& y, L::F& z) {
+        const L::F ab = __builtin_shufflevector(a, b, 0, 4, 1, 5);  // x x y y
+        const L::F cd = __builtin_shufflevector(c, d, 0, 4, 1, 5);
+        const L::F abz = __builtin_shufflevector(a, b, 2, 6, 3, 7);  // z z - -
+        const L::F cdz = __builtin_shufflevector(c, d, 2, 6, 3, 7);
+        x = __builtin_shufflevector(ab, cd, 0, 1, 4, 5);
+        y = __builtin_shufflevector(ab, cd, 2, 3, 6, 7);
+        z = __builtin_shufflevector(abz, cdz, 0, 1, 4, 5);
+    };
     fours_.resize((n + 3) / 4);
     for (size_t k = 0; k < fours_.size(); ++k) {
         Four& f = fours_[k];
-        const Aabb* b[4];
+        const BoxLanes* b[4];
         f.around = {L::Splat(kInf), L::Splat(-kInf)};
         for (size_t lane = 0; lane < 4; ++lane) {
             const size_t at = k * 4 + lane;
             const int i = at < n ? static_cast<int>(static_cast<uint32_t>(order[at])) : -1;
             f.mover[lane] = i;
-            b[lane] = i < 0 ? &kNone : &boxes[i];
+            b[lane] = i < 0 ? &none : &lanes_[i];
             // Bounds that are not a number meet nothing, so they widen nothing.
-            const BoxLanes own = BoxLanes::Of(*b[lane]);
-            f.around.low = own.low < f.around.low ? own.low : f.around.low;
-            f.around.high = own.high > f.around.high ? own.high : f.around.high;
+            f.around.low = b[lane]->low < f.around.low ? b[lane]->low : f.around.low;
+            f.around.high = b[lane]->high > f.around.high ? b[lane]->high : f.around.high;
         }
-        f.minX = L::F{b[0]->min.x, b[1]->min.x, b[2]->min.x, b[3]->min.x};
-        f.minY = L::F{b[0]->min.y, b[1]->min.y, b[2]->min.y, b[3]->min.y};
-        f.minZ = L::F{b[0]->min.z, b[1]->min.z, b[2]->min.z, b[3]->min.z};
-        f.maxX = L::F{b[0]->max.x, b[1]->max.x, b[2]->max.x, b[3]->max.x};
-        f.maxY = L::F{b[0]->max.y, b[1]->max.y, b[2]->max.y, b[3]->max.y};
-        f.maxZ = L::F{b[0]->max.z, b[1]->max.z, b[2]->max.z, b[3]->max.z};
+        across(b[0]->low, b[1]->low, b[2]->low, b[3]->low, f.minX, f.minY, f.minZ);
+        across(b[0]->high, b[1]->high, b[2]->high, b[3]->high, f.maxX, f.maxY, f.maxZ);
     }
 }
 
@@ -90,7 +96,7 @@ void MoverGrid::Build(const std::vector<Aabb>& boxes, size_t lookups) {
     // Testing every box costs about four instructions a mover; a lookup in cells costs about
     // sixty, and cells fit for many lookups are too coarse for a few, which offer most movers.
     few_ = n <= 12 || (n <= 32 && lookups <= 16 * static_cast<size_t>(n));
-    if (few_) return BuildFew(boxes);
+    if (few_) return BuildFew();
 
     // Cells four times the median width: a typical mover fits with room to spare, and the few
     // wide ones go loose.

@@ -46,7 +46,7 @@ class MoverGrid {
         L::F minX, minY, minZ, maxX, maxY, maxZ;
         int mover[4];
     };
-    void BuildFew(const std::vector<Aabb>& boxes);
+    void BuildFew();  // from lanes_
     // Bit k set where the box of the four's lane k meets `box`.
     static unsigned Meeting(const BoxLanes& box, const Four& f) {
         const L::F lowX = L::Lane<0>(box.low), lowY = L::Lane<1>(box.low),
