@@ -49,10 +49,16 @@ glm::vec3 Rigidbody::position() const {
 }
 
 void Rigidbody::Integrate(float dt) {
+    // The pushes of the step go, used or not (a kinematic body, such as an arrow that stuck,
+    // uses none: most bodies in a battle).
+    auto drop = [this] {
+        pendingForce_ = pendingAcceleration_ = pendingImpulse_ = pendingVelocityChange_ =
+            glm::vec3(0);
+    };
+    if (isKinematic) return drop();
     const glm::vec3 force = pendingForce_, accel = pendingAcceleration_;
     const glm::vec3 impulse = pendingImpulse_, deltaV = pendingVelocityChange_;
-    pendingForce_ = pendingAcceleration_ = pendingImpulse_ = pendingVelocityChange_ = glm::vec3(0);
-    if (isKinematic) return;
+    drop();
 
     float m = mass;
     if (!(m > 0.0f) || !std::isfinite(m)) {
