@@ -25,22 +25,32 @@ void archer::Start() {
     if (!animator) animator = gameObject().GetComponentInChildren<Animator>(true);
 }
 
-float archer::CycleFraction() const {
-    Animator* a = animator.get();
+namespace {
+float Fraction(const Animator* a) {
     if (!a) return 0.0f;
     const float t = a->GetCurrentAnimatorStateInfo(0).normalizedTime;
     return t - std::floor(t);
 }
+}  // namespace
 
+float archer::CycleFraction() const {
+    return Fraction(animator.get());
+}
+
+// Every archer, every frame: the animator is looked up once, and the held arrow is switched
+// only when it changes.
 void archer::Update() {
     Animator* a = animator.get();
     const bool attacking = a && a->GetBool(kAttackingParameter);
-    float t = CycleFraction();
+    float t = Fraction(a);
     if (attacking && t >= kLooseAt && !shooting) {
         StartCoroutine(Shoot());
         t = CycleFraction();  // the shot may have moved the animator on
     }
-    if (Object* held = animationArrow.get()) held->SetActive(t > kDrawFrom && t < kLooseAt);
+    if (Object* held = animationArrow.get()) {
+        const bool drawn = t > kDrawFrom && t < kLooseAt;
+        if (held->activeSelf() != drawn) held->SetActive(drawn);
+    }
 }
 
 Routine archer::Shoot() {
