@@ -59,6 +59,8 @@ void Crowd::Step(float dt, const NavArea& area) {
     start_.resize(n);
     target_.resize(n);
     give_.resize(n);
+    wantSpeed_.resize(n);
+    horizon_.resize(n);
     walking_.resize(n);
     arrived_.resize(n + 7);  // padded for a last read of eight
     Steer(dt, area);
@@ -104,6 +106,8 @@ void Crowd::Steer(float dt, const NavArea& walkable) {
     glm::vec2* const targets = target_.data();
     glm::vec2* const preferred = preferred_.data();
     float* const give = give_.data();
+    float* const wantSpeeds = wantSpeed_.data();
+    float* const horizons = horizon_.data();
     uint8_t* const walkingRow = walking_.data();
     uint8_t* const arrivedRow = arrived_.data();
     ForEachBlock<4>(position.size(), [&](auto width, size_t i) {
@@ -129,11 +133,14 @@ void Crowd::Steer(float dt, const NavArea& walkable) {
         const I moves = going & ~arrived;
         const I walking = moves & (s > 0.0f);
         const F k = s / dist;
+        const F wantX = L::Select(moves, dx * k, zero), wantZ = L::Select(moves, dz * k, zero);
         L::StorePairs(&places[i].x, p.x, p.z);
         L::StorePairs(&starts[i].x, p.x, p.z);
         L::StorePairs(&targets[i].x, target.x, target.z);
-        L::StorePairs(&preferred[i].x, L::Select(moves, dx * k, zero),
-                      L::Select(moves, dz * k, zero));
+        L::StorePairs(&preferred[i].x, wantX, wantZ);
+        const F wantSpeed = L::Sqrt(wantX * wantX + wantZ * wantZ);
+        L::Store(&wantSpeeds[i], wantSpeed);
+        L::Store(&horizons[i], L::Min(L::Splat(crowd::kHorizon), left / wantSpeed));
         L::Store(&give[i], L::Load(&weights[i]) *
                                L::Select(walking, L::Splat(1.0f), L::Splat(kStandingGive)));
         L::StoreBytes(&walkingRow[i], walking & 1);

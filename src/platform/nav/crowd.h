@@ -43,13 +43,16 @@ struct NavArea {
     }
     template <class L>
     [[gnu::always_inline]] void Clamp(typename L::XZ& p, typename L::F radius) const {
+        // Narrower than the agent: keep it on the middle line. Worked out before the test, so
+        // that a loop over the agents works it out once.
+        const typename L::F midX = L::Splat((min.x + max.x) * 0.5f);
+        const typename L::F midZ = L::Splat((min.y + max.y) * 0.5f);
         if (!bounded) return;
-        // Narrower than the agent: keep it on the middle line.
-        const auto along = [radius](typename L::F v, float low, float high) {
+        const auto along = [radius](typename L::F v, float low, float high, typename L::F mid) {
             const typename L::F lo = low + radius, hi = high - radius;
-            return L::Select(lo <= hi, Between<L>(v, lo, hi), L::Splat((low + high) * 0.5f));
+            return L::Select(lo <= hi, Between<L>(v, lo, hi), mid);
         };
-        p = {along(p.x, min.x, max.x), along(p.z, min.y, max.y)};
+        p = {along(p.x, min.x, max.x, midX), along(p.z, min.y, max.y, midZ)};
     }
     // std::clamp for lo <= hi (NaN stays NaN), as a max and a min rather than branches.
     template <class L>
@@ -119,6 +122,9 @@ class Crowd {
     SpatialGrid grid_;
     std::vector<glm::vec2> preferred_, steered_, start_, target_;
     std::vector<float> give_;       // share of a push this agent takes, before normalising
+    // A walker's wanted speed, and how far ahead it dodges: collisions after it would have
+    // arrived do not matter. Worked out with the steering, for the dodge pass.
+    std::vector<float> wantSpeed_, horizon_;
     std::vector<uint8_t> walking_;  // wants to move this step
     std::vector<uint8_t> arrived_;  // within its stopping distance this step
     std::vector<uint8_t> queued_;  // standing against arrived agents with the same destination

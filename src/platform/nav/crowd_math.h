@@ -9,6 +9,7 @@
 namespace sf::crowd {
 
 constexpr float kStandingGive = 0.2f;  // a standing agent yields this much of a walker's push
+constexpr float kHorizon = 1.0f;       // seconds ahead that collisions are dodged
 
 inline float Length(glm::vec2 v) {
     return std::sqrt(v.x * v.x + v.y * v.y);

@@ -18,12 +18,12 @@ namespace sf {
 namespace {
 
 using crowd::Dot;
+using crowd::kHorizon;
 using crowd::Length;
 using crowd::LimitLength;
 using crowd::RightOf;
 using lanes::ForEachBit;
 
-constexpr float kHorizon = 1.0f;            // seconds ahead that collisions are dodged
 constexpr float kLookAhead = 1.5f;          // metres beyond touching that neighbours are watched
 constexpr float kPersonalSpace = 0.15f;     // dodged as if agents were this much wider
 constexpr float kMinClosingSpeed2 = 0.01f;  // (m/s)²; slower drifts are left to separation
@@ -244,11 +244,9 @@ inline void Crowd::DodgeFor(int k, float maxRadius, int first, int rows, int wid
     const Rows& r = rows_;
     const int i = r.index[k];
     const glm::vec2 p{r.x[k], r.z[k]}, want{r.wantX[k], r.wantZ[k]}, vi{r.vx[k], r.vz[k]};
-    const float wantSpeed = Length(want);
+    const float wantSpeed = wantSpeed_[i];
     if (!(wantSpeed > 0.0f)) return;  // steers nothing
-    // Collisions after the agent would have arrived do not matter.
-    const float horizon = std::min(
-        kHorizon, (Length(target_[i] - p) - ArriveDistance(stoppingDistance[i])) / wantSpeed);
+    const float horizon = horizon_[i];
     const float ri = r.radius[k], give = r.give[k];
     const float range = ri + maxRadius + kLookAhead;
     const glm::vec2 target = target_[i];
