@@ -256,52 +256,62 @@ inline void Crowd::DodgeFor(int k, float maxRadius, int first, int rows, int wid
     const I self = L::Splat(i), laneOffset = L::LaneNumbers();
     const int* const cellStarts = grid_.RowStarts();
     glm::vec2 steer(0.0f);
+    // The rows that hold anyone, then all their blocks in one loop, so that what the walker
+    // brings to a block is set out once rather than again for every row. Two rings of cells
+    // each side at most: five rows.
+    int begins[5], ends[5], held = 0;
     for (int row = 0, cell = first; row < rows; ++row, cell += grid_.columns()) {
-        const int end = cellStarts[cell + width];
-        for (int k0 = cellStarts[cell]; k0 < end; k0 += W) {
-            const I index = L::Load(&r.index[k0]);
-            const F ox = L::Load(&r.x[k0]), oz = L::Load(&r.z[k0]);
-            const F dx = ox - px, dz = oz - pz;
-            const F dist2 = dx * dx + dz * dz;
-            const I near =
-                (L::Splat(k0) + laneOffset < L::Splat(end)) & (dist2 <= range2) & (index != self);
-            const F touch = riv + L::Load(&r.radius[k0]);
-            // Worked out for every block, near or not: skipping the blocks with nobody near
-            // was a branch guessed wrong too often.
-            // Walkers going the same way predict from the velocities they really have, so
-            // those jammed together expect no collision and do not shuffle sideways. Someone
-            // standing, or wanting the other way, is predicted from what each wants: a walker
-            // stuck against them still edges round, and counter-flows part into lanes.
-            const F otherWantX = L::Load(&r.wantX[k0]), otherWantZ = L::Load(&r.wantZ[k0]);
-            const I opposed = L::Splat(want.x) * otherWantX + L::Splat(want.y) * otherWantZ < 0.0f;
-            const I walking = L::Load(&r.walking[k0]);
-            const F wx = L::Select(walking,
-                                   L::Select(opposed, L::Splat(want.x) - otherWantX,
-                                             L::Splat(vi.x) - L::Load(&r.vx[k0])),
-                                   L::Splat(want.x));
-            const F wz = L::Select(walking,
-                                   L::Select(opposed, L::Splat(want.y) - otherWantZ,
-                                             L::Splat(vi.y) - L::Load(&r.vz[k0])),
-                                   L::Splat(want.y));
-            const F w2 = wx * wx + wz * wz;
-            const F closing = dx * wx + dz * wz;
-            // Closest approach at t = closing / w2, missing by c; both tests without dividing.
-            const I approaching = ~((w2 < kMinClosingSpeed2) | (closing <= 0.0f) |
-                                    (closing > L::Splat(horizon) * w2));
-            const F clear = touch + kPersonalSpace;
-            const I hits = ~(dist2 * w2 - closing * closing >= clear * clear * w2);
-            // An agent standing on our destination is pressed against, not walked round.
-            const F tx = L::Splat(target.x) - ox, tz = L::Splat(target.y) - oz;
-            const I onTarget = tx * tx + tz * tz < touch * touch;
-            ForEachBit(L::Bits(near & approaching & hits & ~onTarget), [&](int l) {
-                const glm::vec2 d{dx[l], dz[l]}, w{wx[l], wz[l]};
-                const float t = closing[l] / w2[l];
-                const glm::vec2 c = d - w * t;  // where the other will be, seen from us
-                const float cl = std::sqrt(Dot(c, c));
-                const glm::vec2 away = cl > 1e-4f ? -c / cl : RightOf(w) / std::sqrt(w2[l]);
-                const float share = give / (give + r.give[k0 + l]);
-                steer += away * ((clear[l] - cl) / clear[l] * (1.0f - t / kHorizon) * share);
-            });
+        begins[held] = cellStarts[cell];
+        ends[held] = cellStarts[cell + width];
+        held += begins[held] < ends[held];
+    }
+    for (int h = 0, k0 = begins[0], end = ends[0]; h < held;) {
+        const I index = L::Load(&r.index[k0]);
+        const F ox = L::Load(&r.x[k0]), oz = L::Load(&r.z[k0]);
+        const F dx = ox - px, dz = oz - pz;
+        const F dist2 = dx * dx + dz * dz;
+        const I near =
+            (L::Splat(k0) + laneOffset < L::Splat(end)) & (dist2 <= range2) & (index != self);
+        const F touch = riv + L::Load(&r.radius[k0]);
+        // Worked out for every block, near or not: skipping the blocks with nobody near
+        // was a branch guessed wrong too often.
+        // Walkers going the same way predict from the velocities they really have, so
+        // those jammed together expect no collision and do not shuffle sideways. Someone
+        // standing, or wanting the other way, is predicted from what each wants: a walker
+        // stuck against them still edges round, and counter-flows part into lanes.
+        const F otherWantX = L::Load(&r.wantX[k0]), otherWantZ = L::Load(&r.wantZ[k0]);
+        const I opposed = L::Splat(want.x) * otherWantX + L::Splat(want.y) * otherWantZ < 0.0f;
+        const I walking = L::Load(&r.walking[k0]);
+        const F wx = L::Select(
+            walking,
+            L::Select(opposed, L::Splat(want.x) - otherWantX, L::Splat(vi.x) - L::Load(&r.vx[k0])),
+            L::Splat(want.x));
+        const F wz = L::Select(
+            walking,
+            L::Select(opposed, L::Splat(want.y) - otherWantZ, L::Splat(vi.y) - L::Load(&r.vz[k0])),
+            L::Splat(want.y));
+        const F w2 = wx * wx + wz * wz;
+        const F closing = dx * wx + dz * wz;
+        // Closest approach at t = closing / w2, missing by c; both tests without dividing.
+        const I approaching =
+            ~((w2 < kMinClosingSpeed2) | (closing <= 0.0f) | (closing > L::Splat(horizon) * w2));
+        const F clear = touch + kPersonalSpace;
+        const I hits = ~(dist2 * w2 - closing * closing >= clear * clear * w2);
+        // An agent standing on our destination is pressed against, not walked round.
+        const F tx = L::Splat(target.x) - ox, tz = L::Splat(target.y) - oz;
+        const I onTarget = tx * tx + tz * tz < touch * touch;
+        ForEachBit(L::Bits(near & approaching & hits & ~onTarget), [&](int l) {
+            const glm::vec2 d{dx[l], dz[l]}, w{wx[l], wz[l]};
+            const float t = closing[l] / w2[l];
+            const glm::vec2 c = d - w * t;  // where the other will be, seen from us
+            const float cl = std::sqrt(Dot(c, c));
+            const glm::vec2 away = cl > 1e-4f ? -c / cl : RightOf(w) / std::sqrt(w2[l]);
+            const float share = give / (give + r.give[k0 + l]);
+            steer += away * ((clear[l] - cl) / clear[l] * (1.0f - t / kHorizon) * share);
+        });
+        if ((k0 += W) >= end && ++h < held) {
+            k0 = begins[h];
+            end = ends[h];
         }
     }
     steered_[i] = LimitLength(want + steer * wantSpeed, speed[i]);
