@@ -187,6 +187,19 @@ void Character::SearchTick() {
     _aiTimer = 0.0f;
 }
 
+// In line in the blow, its one caller.
+[[gnu::always_inline]] inline void Character::DealDamage(Object& target) {
+    // The target's first live Character stays the first while it lives: components are only
+    // ever added after it, and a destroyed one never comes back.
+    Character* c = targetCharacter_.get();
+    if (!c || &c->gameObject() != &target || c->isDestroyed()) {
+        c = target.GetComponent<Character>();
+        targetCharacter_ = c;
+    }
+    if (!c) return;
+    c->lives -= DamageMultiplier(UnitType, c->UnitType) * Time::deltaTime * damage;
+}
+
 void Character::Strike(Object& target, const glm::vec3& targetPos) {
     strikeTurn_.Face(transform(), targetPos);
     SetIsAttacking(true);
@@ -200,18 +213,6 @@ bool Character::CheckGiant() {
     giantCheckedName_ = SharedString(name);
     giant_ = name.find("Giant") != std::string::npos;
     return giant_;
-}
-
-void Character::DealDamage(Object& target) {
-    // The target's first live Character stays the first while it lives: components are only
-    // ever added after it, and a destroyed one never comes back.
-    Character* c = targetCharacter_.get();
-    if (!c || &c->gameObject() != &target || c->isDestroyed()) {
-        c = target.GetComponent<Character>();
-        targetCharacter_ = c;
-    }
-    if (!c) return;
-    c->lives -= DamageMultiplier(UnitType, c->UnitType) * Time::deltaTime * damage;
 }
 
 void Character::AttackTargetSearch() {
