@@ -3,7 +3,7 @@
 // editor), glides on after release with a fading speed, and stays between two markers.
 #include <glm/glm.hpp>
 
-#include "camera/chain_state.h"
+#include "platform/core/chain_state.h"
 #include "platform/core/component.h"
 #include "platform/input/input.h"
 

@@ -6,6 +6,7 @@
 
 #include "platform/core/application.h"
 #include "platform/core/log.h"
+#include "platform/core/same_bits.h"
 
 namespace sf {
 
@@ -103,8 +104,17 @@ float Camera::Far() const {
 }
 
 float Camera::TanHalfFov() const {
+    auto& kept = tanHalfFov_;
+    if (kept.kept && SameBits(kept.fieldOfView, fieldOfView)) return kept.tan;
     const float fov = std::isfinite(fieldOfView) ? std::clamp(fieldOfView, 0.01f, 179.0f) : 60.0f;
-    return std::tan(glm::radians(fov) * 0.5f);
+    kept = {fieldOfView, std::tan(glm::radians(fov) * 0.5f), true};
+    return kept.tan;
+}
+
+const Camera::Place& Camera::WorldPlace() const {
+    const Transform& t = transform();
+    if (!chain_.Keep(t)) place_ = {t.position(), t.rotation()};
+    return place_;
 }
 
 float Camera::OrthoSize() const {
@@ -116,9 +126,9 @@ glm::mat4 Camera::worldToCameraMatrix() const {
 }
 
 glm::mat4 Camera::cameraToWorldMatrix() const {
-    const Transform& t = transform();
+    const Place& t = WorldPlace();
     const glm::mat4 flipZ = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f));
-    return glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation()) * flipZ;
+    return glm::translate(glm::mat4(1.0f), t.position) * glm::mat4_cast(t.rotation) * flipZ;
 }
 
 glm::mat4 Camera::projectionMatrix() const {
@@ -131,8 +141,8 @@ glm::mat4 Camera::projectionMatrix() const {
 }
 
 glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
-    const Transform& t = transform();
-    const glm::vec3 local = glm::inverse(t.rotation()) * (world - t.position());
+    const Place& t = WorldPlace();
+    const glm::vec3 local = glm::inverse(t.rotation) * (world - t.position);
     float halfH = OrthoSize();
     if (!orthographic) {
         const float z = std::abs(local.z) > 1e-12f ? local.z : 1e-12f;
@@ -153,8 +163,8 @@ glm::vec3 Camera::ViewportToLocal(const glm::vec3& v) const {
 }
 
 glm::vec3 Camera::ViewportToWorldPoint(const glm::vec3& viewport) const {
-    const Transform& t = transform();
-    return t.position() + t.rotation() * ViewportToLocal(viewport);
+    const Place& t = WorldPlace();
+    return t.position + t.rotation * ViewportToLocal(viewport);
 }
 
 glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const {
@@ -170,12 +180,11 @@ glm::vec3 Camera::ViewportToScreenPoint(const glm::vec3& v) const {
 }
 
 Ray Camera::ViewportPointToRay(const glm::vec3& viewport) const {
-    // ViewportToWorldPoint's sum, with the camera's position worked out once for both uses.
-    const Transform& t = transform();
-    const glm::vec3 position = t.position();
+    // ViewportToWorldPoint's sum.
+    const Place& t = WorldPlace();
     const glm::vec3 origin =
-        position + t.rotation() * ViewportToLocal({viewport.x, viewport.y, Near()});
-    return Ray(origin, orthographic ? t.forward() : origin - position);
+        t.position + t.rotation * ViewportToLocal({viewport.x, viewport.y, Near()});
+    return Ray(origin, orthographic ? t.rotation * glm::vec3(0, 0, 1) : origin - t.position);
 }
 
 Ray Camera::ScreenPointToRay(const glm::vec3& screen) const {

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "platform/core/chain_state.h"
 #include "platform/core/component.h"
 #include "platform/core/enum_limits.h"
 #include "platform/core/ray.h"
@@ -88,11 +89,25 @@ class Camera : public Component {
     float OrthoSize() const;
     // Camera-local point (x right, y up, z forward) for a viewport point.
     glm::vec3 ViewportToLocal(const glm::vec3& viewport) const;
+    // The camera's world position and rotation, worked out again only when its object or a
+    // parent has moved, turned or scaled: the rig sits a few parents deep, and stands still
+    // for most frames.
+    struct Place {
+        glm::vec3 position;
+        glm::quat rotation;
+    };
+    const Place& WorldPlace() const;
 
     uint64_t sequence_;
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;
     bool registered_ = false;
+    mutable ChainState chain_;
+    mutable Place place_{};
+    mutable struct {
+        float fieldOfView = 0.0f, tan = 0.0f;  // TanHalfFov for that field of view
+        bool kept = false;
+    } tanHalfFov_;
 };
 
 }  // namespace sf

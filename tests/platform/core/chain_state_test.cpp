@@ -1,6 +1,6 @@
 // A kept chain must tell every change of place, turn or scale of a transform or of any of its
 // parents, and a re-parenting, and nothing else; a kept position is then the live one bit for bit.
-#include "camera/chain_state.h"
+#include "platform/core/chain_state.h"
 
 #include <cstring>
 #include <functional>
