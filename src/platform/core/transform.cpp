@@ -122,8 +122,8 @@ glm::mat4 LocalMatrix(const glm::vec3& p, const glm::quat& q, const glm::vec3& s
 }
 
 // The matrices of the last root whose points had to come the long way, kept by its place,
-// turn and scale bits: the scene's root holder, at rest, is asked about everything under it
-// that stands at ground height.
+// turn and scale bits: the scene's root holder, at rest, is asked about everything under it,
+// much of which stands at ground height.
 struct KeptRoot {
     struct Place {
         glm::vec3 position;
@@ -132,14 +132,27 @@ struct KeptRoot {
     } place;
     glm::mat4 world, inverse;
     bool kept = false, inverted = false;
-};
+} keptRoot;
+
+KeptRoot::Place PlaceOf(const Transform& t) {
+    return {t.localPosition(), t.localRotation(), t.localScale()};
+}
+
+// The kept matrices when they are `root`'s.
+KeptRoot* KeptMatrices(const Transform& root) {
+    return keptRoot.kept && SameBits(keptRoot.place, PlaceOf(root)) ? &keptRoot : nullptr;
+}
 
 KeptRoot& RootMatrices(const Transform& root) {
-    static KeptRoot kept;
-    const KeptRoot::Place now{root.localPosition(), root.localRotation(), root.localScale()};
-    if (!kept.kept || !SameBits(kept.place, now))
-        kept = {now, LocalMatrix(now.position, now.rotation, now.scale), {}, true, false};
-    return kept;
+    if (KeptMatrices(root)) return keptRoot;
+    const KeptRoot::Place now = PlaceOf(root);
+    keptRoot = {now, LocalMatrix(now.position, now.rotation, now.scale), {}, true, false};
+    return keptRoot;
+}
+
+const glm::mat4& RootInverse(KeptRoot& root) {
+    if (!root.inverted) root.inverse = glm::inverse(root.world), root.inverted = true;
+    return root.inverse;
 }
 
 Affine WorldAffine(const Transform& t) {
@@ -186,20 +199,24 @@ glm::vec3 Transform::lossyScale() const {
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
+    const bool root = !parent();
+    if (const KeptRoot* kept = root ? KeptMatrices(*this) : nullptr)
+        return glm::vec3(kept->world * glm::vec4(p, 1.0f));
     const Affine w = WorldAffine(*this);
     const glm::vec3 quick = Point((w.c0 * p.x + w.c1 * p.y) + (w.c2 * p.z + w.c3));
     if (NonZeroFinite(quick)) return quick;
-    const glm::mat4 m = parent() ? localToWorldMatrix() : RootMatrices(*this).world;
+    const glm::mat4 m = root ? RootMatrices(*this).world : localToWorldMatrix();
     return glm::vec3(m * glm::vec4(p, 1.0f));
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
+    const bool root = !parent();
+    if (KeptRoot* kept = root ? KeptMatrices(*this) : nullptr)
+        return glm::vec3(RootInverse(*kept) * glm::vec4(p, 1.0f));
     const glm::vec3 quick = ApplyInverse(WorldAffine(*this), p);
     if (NonZeroFinite(quick)) return quick;
-    if (parent()) return glm::vec3(worldToLocalMatrix() * glm::vec4(p, 1.0f));
-    KeptRoot& root = RootMatrices(*this);
-    if (!root.inverted) root.inverse = glm::inverse(root.world), root.inverted = true;
-    return glm::vec3(root.inverse * glm::vec4(p, 1.0f));
+    const glm::mat4 m = root ? RootInverse(RootMatrices(*this)) : worldToLocalMatrix();
+    return glm::vec3(m * glm::vec4(p, 1.0f));
 }
 
 void Transform::LookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp) {

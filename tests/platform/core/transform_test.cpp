@@ -246,8 +246,10 @@ TEST_F(TransformTest, PointsMatchTheWorldMatrixBitForBit) {
         const glm::vec3 p = vec(wild);
         const glm::vec3 world(m * glm::vec4(p, 1.0f));
         const glm::vec3 local(glm::inverse(m) * glm::vec4(p, 1.0f));
-        ASSERT_TRUE(same(t.TransformPoint(p), world)) << "round " << round;
-        ASSERT_TRUE(same(t.InverseTransformPoint(p), local)) << "round " << round;
+        for (int again = 0; again < 2; ++again) {  // a root's second answer may be a kept one
+            ASSERT_TRUE(same(t.TransformPoint(p), world)) << "round " << round;
+            ASSERT_TRUE(same(t.InverseTransformPoint(p), local)) << "round " << round;
+        }
     }
 }
 
