@@ -160,27 +160,60 @@ const ClassInfo& BuildClassInfo(const char* name) {
     return info;
 }
 
-// dynamic_cast<T*>(c), remembered by the component's vtable pointer: a cast's answer depends
-// only on the vtable (the class the component is, and which part of it `c` points to), and a
-// failing dynamic_cast walks the whole class tree, which GetComponent pays for every other
-// component on the object. Each T keeps a small table indexed by a hash of the pointer.
+namespace detail {
+// What dynamic_cast<T*> makes of a component, by the component's vtable pointer: the answer
+// depends on the vtable alone (the class the component is, and which of its parts the pointer
+// is to). Open addressing over a small table; it starts over when three quarters full.
+template <class T>
+struct CastTable {
+    static constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;  // not a T
+    static constexpr size_t kSlots = 64;
+    struct Slot {
+        const void* vtable = nullptr;
+        std::ptrdiff_t offset = kNotA;  // from the component to its T
+    };
+    static inline Slot slots[kSlots];
+    static inline size_t used = 0;
+
+    static size_t Home(const void* vtable) {
+        return (reinterpret_cast<uintptr_t>(vtable) * 0x9E3779B97F4A7C15ull) >> 58;
+    }
+    [[gnu::noinline]] static std::ptrdiff_t Learn(Component* c, const void* vtable) {
+        if (used >= kSlots / 4 * 3) {
+            for (Slot& s : slots) s = Slot{};
+            used = 0;
+        }
+        size_t i = Home(vtable);
+        while (slots[i].vtable) i = (i + 1) % kSlots;
+        T* t = dynamic_cast<T*>(c);
+        slots[i] = {vtable, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotA};
+        ++used;
+        return slots[i].offset;
+    }
+};
+}  // namespace detail
+
+// dynamic_cast<T*>(c), remembered: a failing dynamic_cast walks the whole class tree, and
+// GetComponent pays one for every other component on the object.
 template <class T>
 T* ComponentCast(Component* c) {
-    struct Known {
-        const void* vtable = nullptr;
-        std::ptrdiff_t offset = 0;  // from `c` to the T; kNotA when it is not one
-    };
-    static constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
-    static Known known[16];
+    using Table = detail::CastTable<T>;
     const void* vtable;
     std::memcpy(&vtable, static_cast<const void*>(c), sizeof vtable);
-    Known& k = known[(reinterpret_cast<uintptr_t>(vtable) * 0x9E3779B97F4A7C15ull) >> 60];
-    char* base = reinterpret_cast<char*>(c);
-    if (k.vtable != vtable) {
-        T* t = dynamic_cast<T*>(c);
-        k = {vtable, t ? reinterpret_cast<char*>(t) - base : kNotA};
+    std::ptrdiff_t offset;
+    for (size_t i = Table::Home(vtable);; i = (i + 1) % Table::kSlots) {
+        const typename Table::Slot& s = Table::slots[i];
+        if (s.vtable == vtable) {
+            offset = s.offset;
+            break;
+        }
+        if (!s.vtable) {
+            offset = Table::Learn(c, vtable);
+            break;
+        }
     }
-    return k.offset == kNotA ? nullptr : reinterpret_cast<T*>(base + k.offset);
+    return offset == Table::kNotA ? nullptr
+                                  : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
 }
 
 // ---- Object's component templates -------------------------------------------------------

@@ -26,7 +26,7 @@ class Faced : public Plain, public Facing {
 // No class entry of its own: it shares Faced's.
 class Quiet : public Faced {};
 
-// Enough classes that the casts' tables must drop and find answers again.
+// More classes than the casts' tables hold, so they must start over and find answers again.
 template <int N>
 class Numbered : public Component {
     SF_COMPONENT(Numbered)
@@ -44,7 +44,7 @@ TEST_F(ComponentCastTest, EveryClassAnswersAsDynamicCastDoes) {
     o->AddComponent<Plain>();
     o->AddComponent<Faced>();
     o->Attach(std::make_unique<Quiet>(), true);
-    AddNumbered(*o, std::make_integer_sequence<int, 24>{});
+    AddNumbered(*o, std::make_integer_sequence<int, 60>{});
 
     auto check = [&](auto* tag) {
         using T = std::remove_pointer_t<decltype(tag)>;
