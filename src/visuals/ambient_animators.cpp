@@ -61,8 +61,8 @@ void FireLightControl::Start() {
 }
 
 void FireLightControl::Update() {
-    const float n =
-        std::clamp(PerlinNoise(randomValue, static_cast<float>(Time::time)), 0.0f, 1.0f);
+    if (!SameBits(row_.x(), randomValue)) row_ = PerlinRow(randomValue);
+    const float n = std::clamp(row_.At(static_cast<float>(Time::time)), 0.0f, 1.0f);
     const float intensity = minIntensity + (maxIntensity - minIntensity) * n;
     if (Light* light = fireLight.get()) light->intensity = intensity;
     if (MeshRenderer* flame = GetComponent<MeshRenderer>()) {

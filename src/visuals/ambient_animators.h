@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/component.h"
+#include "platform/core/noise.h"
 
 namespace sf {
 
@@ -115,6 +116,7 @@ class FireLightControl : public Component {
 
   private:
     Color flame_{1.0f};  // the flame's colour at full brightness
+    PerlinRow row_;      // the noise along randomValue
 };
 
 // Removes its object `lifetime` seconds after it starts.

@@ -61,18 +61,30 @@ float Lerp(float a, float b, float t) {
 
 }  // namespace
 
-float PerlinNoise(float x, float y) {
-    const float fx = std::floor(x), fy = std::floor(y);
+PerlinRow::PerlinRow(float x) : x_(x) {
+    const float fx = std::floor(x);
     // Whole coordinates wrap at 256, far below where a float loses its fraction.
     const int xi = static_cast<int>(static_cast<int64_t>(fx) & 255);
+    xf_ = x - fx;
+    u_ = Fade(xf_);
+    column0_ = P(xi);
+    column1_ = P(xi + 1);
+}
+
+float PerlinRow::At(float y) const {
+    const float fy = std::floor(y);
     const int yi = static_cast<int>(static_cast<int64_t>(fy) & 255);
-    const float xf = x - fx, yf = y - fy;
-    const float u = Fade(xf), v = Fade(yf);
-    const int aa = P(P(xi) + yi), ab = P(P(xi) + yi + 1);
-    const int ba = P(P(xi + 1) + yi), bb = P(P(xi + 1) + yi + 1);
+    const float xf = xf_, yf = y - fy;
+    const float u = u_, v = Fade(yf);
+    const int aa = P(column0_ + yi), ab = P(column0_ + yi + 1);
+    const int ba = P(column1_ + yi), bb = P(column1_ + yi + 1);
     const float n = Lerp(Lerp(Grad(aa, xf, yf), Grad(ba, xf - 1, yf), u),
                          Lerp(Grad(ab, xf, yf - 1), Grad(bb, xf - 1, yf - 1), u), v);
     return (n + 1.0f) * 0.5f;  // from about [-1, 1]
+}
+
+float PerlinNoise(float x, float y) {
+    return PerlinRow(x).At(y);
 }
 
 }  // namespace sf

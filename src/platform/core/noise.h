@@ -6,4 +6,17 @@ namespace sf {
 
 float PerlinNoise(float x, float y);
 
+// The noise along one row, x held: what depends on x alone is worked out once, and At(y) is
+// PerlinNoise(x, y) bit for bit.
+class PerlinRow {
+  public:
+    explicit PerlinRow(float x = 0.0f);
+    float x() const { return x_; }
+    float At(float y) const;
+
+  private:
+    float x_, xf_, u_;
+    int column0_, column1_;  // the permutation's entries for the two whole columns around x
+};
+
 }  // namespace sf
