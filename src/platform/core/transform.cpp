@@ -20,9 +20,26 @@ float Wrap360(float deg) {
 }
 }  // namespace
 
+namespace {
+// The last few turns worked out from angles, by the angles' bits: a steady spin asks for the
+// same step every frame, and each step costs three sines and cosines.
+struct KeptTurn {
+    glm::vec3 degrees;
+    glm::quat turn;
+};
+KeptTurn keptTurns[4];
+unsigned keptTurnCount = 0, nextKeptTurn = 0;
+}  // namespace
+
 glm::quat QuatFromEuler(const glm::vec3& d) {
+    for (unsigned i = 0; i < keptTurnCount; ++i)
+        if (SameBits(keptTurns[i].degrees, d)) return keptTurns[i].turn;
     const glm::vec3 r = glm::radians(d);
-    return glm::angleAxis(r.y, kY) * glm::angleAxis(r.x, kX) * glm::angleAxis(r.z, kZ);
+    const glm::quat q = glm::angleAxis(r.y, kY) * glm::angleAxis(r.x, kX) * glm::angleAxis(r.z, kZ);
+    keptTurns[nextKeptTurn] = {d, q};
+    nextKeptTurn = (nextKeptTurn + 1) % std::size(keptTurns);
+    if (keptTurnCount < std::size(keptTurns)) ++keptTurnCount;
+    return q;
 }
 
 glm::vec3 EulerFromQuat(const glm::quat& qIn) {
