@@ -26,9 +26,18 @@ struct EventState {
     uint64_t handlerVersion = 0;
 };
 
-EventState& S() {
+// Made on first use; after that a pointer (zero before any constructor runs) answers without
+// the static's guard: the state is asked for several times a frame.
+EventState* state = nullptr;
+
+[[gnu::noinline]] EventState& MakeState() {
     static EventState s;
+    state = &s;
     return s;
+}
+
+EventState& S() {
+    return state ? *state : MakeState();
 }
 
 Selectable* HandlerOf(Object& hit) {
