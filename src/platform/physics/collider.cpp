@@ -108,7 +108,8 @@ float SphereCollider::BoundingRadius(const glm::vec3& s) const {
 }
 
 WorldShape SphereCollider::ShapeFor(const Frame& f) const {
-    return RoundShape(ShapeType::Sphere, SphereCollider::ReachFor(f.rotation, f.scale), f.center);
+    // RoundShape of ReachFor's radius, without the reach.
+    return WorldShape::Sphere(f.center, SphereCollider::BoundingRadius(f.scale));
 }
 
 Collider::Reach SphereCollider::ReachFor(const glm::quat&, const glm::vec3& scale) const {

@@ -135,6 +135,12 @@ void TriggerContacts::FindMovers(const std::vector<Collider*>& colliders) {
     }
 }
 
+// In line in both passes: a battle finds a pair for every arrow that stuck, every step.
+[[gnu::always_inline]] void TriggerContacts::Add(Collider* a, Collider* b) {
+    if (b->sequence() < a->sequence()) std::swap(a, b);
+    found_.push_back({KeyOf(a->sequence(), b->sequence()), a, b});
+}
+
 void TriggerContacts::PairMovers() {
     grid_.Pairs([&](int i, int j) __attribute__((always_inline)) {
         const Mover& a = movers_[i];
@@ -179,11 +185,6 @@ void TriggerContacts::PairStills(const std::vector<Collider*>& colliders) {
             });
     }
     stills_.Settle(solidsToo);
-}
-
-void TriggerContacts::Add(Collider* a, Collider* b) {
-    if (b->sequence() < a->sequence()) std::swap(a, b);
-    found_.push_back({KeyOf(a->sequence(), b->sequence()), a, b});
 }
 
 void TriggerContacts::Dispatch() {

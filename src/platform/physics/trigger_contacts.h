@@ -66,7 +66,7 @@ class TriggerContacts {
     void FindMovers(const std::vector<Collider*>& colliders);
     void PairMovers();
     void PairStills(const std::vector<Collider*>& colliders);
-    void Add(Collider* a, Collider* b);
+    inline void Add(Collider* a, Collider* b);  // defined beside its callers
     bool FoundAsBefore() const;
     void Merge();
     void Dispatch();
