@@ -245,23 +245,11 @@ bool RayCast(const WorldShape& s, const glm::vec3& origin, const glm::vec3& dir,
     return true;
 }
 
-bool Overlap(const WorldShape& a, const WorldShape& b) {
-    // Order the pair so each combination is handled once.
-    if (static_cast<int>(a.type) > static_cast<int>(b.type)) return Overlap(b, a);
+bool detail::OverlapSolid(const WorldShape& a, const WorldShape& b) {
     const float rs = a.radius + b.radius;
     switch (a.type) {
-        case ShapeType::Sphere:
-            switch (b.type) {
-                case ShapeType::Sphere:
-                    return Length2(a.center - b.center) <= rs * rs;
-                case ShapeType::Box:
-                    return PointBoxDistanceSq(ToBoxFrame(b, a.center), b.half) <=
-                           a.radius * a.radius;
-                case ShapeType::Capsule:
-                    return Length2(a.center - ClosestPointOnSegment(a.center, b.p0, b.p1)) <=
-                           rs * rs;
-            }
-            break;
+        case ShapeType::Sphere:  // against a box: the rest are in line in Overlap
+            return PointBoxDistanceSq(ToBoxFrame(b, a.center), b.half) <= a.radius * a.radius;
         case ShapeType::Box:
             if (b.type == ShapeType::Box) return BoxBox(a, b);
             return SegmentBoxDistanceSq(ToBoxFrame(a, b.p0), ToBoxFrame(a, b.p1), a.half) <=

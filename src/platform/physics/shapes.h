@@ -88,7 +88,7 @@ bool RayCast(const WorldShape& s, const glm::vec3& origin, const glm::vec3& dir,
              ShapeHit& hit);
 
 // Whether two shapes share any point (touching counts).
-bool Overlap(const WorldShape& a, const WorldShape& b);
+bool Overlap(const WorldShape& a, const WorldShape& b);  // in line, below
 
 // Squared distance between segment [a, b] and the box with half extents h centred at the
 // origin, both in the box's own frame. Exact: the distance is piecewise quadratic along the
@@ -103,6 +103,25 @@ inline glm::vec3 ClosestPointOnSegment(const glm::vec3& p, const glm::vec3& a, c
     const float len2 = glm::dot(ab, ab);
     if (len2 <= detail::kParallel) return a;
     return a + ab * std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f);
+}
+
+namespace detail {
+// Overlap of the pairs with a box or two capsules (ordered by type, as Overlap leaves them).
+bool OverlapSolid(const WorldShape& a, const WorldShape& b);
+}  // namespace detail
+
+// In line for a sphere against a sphere or a capsule: an arrow against a unit or an arrow.
+inline bool Overlap(const WorldShape& a, const WorldShape& b) {
+    // Order the pair so each combination is handled once.
+    if (static_cast<int>(a.type) > static_cast<int>(b.type)) return Overlap(b, a);
+    if (a.type == ShapeType::Sphere && b.type != ShapeType::Box) {
+        const float rs = a.radius + b.radius;
+        const glm::vec3 d =
+            a.center - (b.type == ShapeType::Sphere ? b.center
+                                                    : ClosestPointOnSegment(a.center, b.p0, b.p1));
+        return glm::dot(d, d) <= rs * rs;
+    }
+    return detail::OverlapSolid(a, b);
 }
 
 }  // namespace sf
