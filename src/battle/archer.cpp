@@ -26,7 +26,7 @@ void archer::Start() {
 }
 
 namespace {
-float Fraction(const Animator* a) {
+[[gnu::always_inline]] inline float Fraction(const Animator* a) {
     if (!a) return 0.0f;
     const float t = a->GetCurrentAnimatorStateInfo(0).normalizedTime;
     return t - std::floor(t);
