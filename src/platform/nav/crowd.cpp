@@ -54,15 +54,12 @@ void Crowd::Remove(int slot) {
 void Crowd::Step(float dt, const NavArea& area) {
     if (dt <= 0.0f || position.empty()) return;
     const size_t n = position.size();
-    preferred_.resize(n);
-    steered_.resize(n);
-    start_.resize(n);
-    target_.resize(n);
-    give_.resize(n);
-    wantSpeed_.resize(n);
-    horizon_.resize(n);
-    walking_.resize(n);
-    arrived_.resize(n + 7);  // padded for a last read of eight
+    if (preferred_.size() != n) {  // the step's own rows follow the agents' count
+        for (auto* row : {&preferred_, &steered_, &start_, &target_}) row->resize(n);
+        for (auto* row : {&give_, &wantSpeed_, &horizon_}) row->resize(n);
+        walking_.resize(n);
+        arrived_.resize(n + 7);  // padded for a last read of eight
+    }
     Steer(dt, area);
     Avoid(dt);
     Integrate(dt);

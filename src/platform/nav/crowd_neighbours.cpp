@@ -32,9 +32,11 @@ constexpr float kMinClosingSpeed2 = 0.01f;  // (m/s)²; slower drifts are left t
 
 void Crowd::Rows::Fill(const Crowd& c, const std::vector<int>& order) {
     const size_t n = order.size(), padded = n + lanes::kWidest - 1;
-    for (auto* row : {&x, &z, &vx, &vz, &wantX, &wantZ, &radius, &give}) row->resize(padded);
-    index.resize(padded);
-    walking.resize(padded);
+    if (x.size() != padded) {
+        for (auto* row : {&x, &z, &vx, &vz, &wantX, &wantZ, &radius, &give}) row->resize(padded);
+        index.resize(padded);
+        walking.resize(padded);
+    }
     // In two sweeps, each with few enough rows that none is reread from the stack.
     const int* const __restrict at = order.data();
     {
