@@ -69,24 +69,24 @@ struct Character::AttackTurnReads {
     const void* targetLives;
     uint32_t handles[6];
 
+    // Everything is looked up before anything is stored: a store here could change the
+    // unit's fields or the handle table as far as the compiler knows.
     [[gnu::always_inline]] void Record(const Character& c) {
-        auto orUnit = [&c](const void* p) { return p ? p : &c; };
+        const bool animated = !c.animators.empty();
+        const Ref<Animator> first = animated ? c.animators.front() : Ref<Animator>{};
         const Character* tc = c.targetCharacter_.get();
-        unit = &c;
-        object = &c.gameObject();
-        health = orUnit(c.health.get());
-        animatorRefs = orUnit(c.animators.empty() ? nullptr : c.animators.data());
-        animator = orUnit(c.FirstAnimator());
-        dust = orUnit(c.dustEffect.get());
-        agent = orUnit(c.agent.get());
-        target = orUnit(c.currentTarget.get());
-        targetLives = tc ? &tc->lives : &c.lives;
-        handles[0] = c.health.slot();
-        handles[1] = c.animators.empty() ? 0 : c.animators.front().slot();
-        handles[2] = c.dustEffect.slot();
-        handles[3] = c.agent.slot();
-        handles[4] = c.currentTarget.slot();
-        handles[5] = c.targetCharacter_.slot();
+        auto orUnit = [&c](const void* p) { return p ? p : &c; };
+        *this = {&c,
+                 &c.gameObject(),
+                 orUnit(c.health.get()),
+                 orUnit(animated ? c.animators.data() : nullptr),
+                 orUnit(first.get()),
+                 orUnit(c.dustEffect.get()),
+                 orUnit(c.agent.get()),
+                 orUnit(c.currentTarget.get()),
+                 tc ? &tc->lives : &c.lives,
+                 {c.health.slot(), first.slot(), c.dustEffect.slot(), c.agent.slot(),
+                  c.currentTarget.slot(), c.targetCharacter_.slot()}};
     }
     [[gnu::always_inline]] void Ask() const {
         PrefetchSpan<sizeof(Character)>(unit);

@@ -28,6 +28,7 @@ inline constexpr size_t kPrefetchFrom = 4096;
 template <size_t kBytes>
 [[gnu::always_inline]] inline void PrefetchSpan(const void* p) {
     const char* const c = static_cast<const char*>(p);
+#pragma GCC unroll 32
     for (size_t at = 0; at < kBytes; at += 64) __builtin_prefetch(c + at);
     if constexpr ((kBytes - 1) % 64 != 0) __builtin_prefetch(c + kBytes - 1);
 }
