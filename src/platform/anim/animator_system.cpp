@@ -43,13 +43,8 @@ void AnimatorSystem::AfterUpdate() {
         WalkAhead(
             list_, n,
             [this](size_t ahead) {
-                if (const Animator* a = list_[ahead]) {
-                    // Its start flag, and its state from the controller on.
-                    const char* end = reinterpret_cast<const char*>(a + 1);
-                    const char* state = reinterpret_cast<const char*>(&a->active_);
-                    __builtin_prefetch(a);
-                    PrefetchBytes(state, static_cast<size_t>(end - state));
-                }
+                // Its start flag and its state: nearly all of it.
+                if (const Animator* a = list_[ahead]) PrefetchSpan<sizeof(Animator)>(a);
             },
             [dt](Animator* a) {
                 if (a && a->started()) a->Advance(dt);

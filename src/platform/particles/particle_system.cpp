@@ -55,7 +55,7 @@ class ParticleStep final : public EngineSystem {
             systems_, n,
             [this](size_t ahead) {
                 if (const ParticleSystem* a = systems_[ahead])
-                    PrefetchBytes(a, sizeof(ParticleSystem));
+                    PrefetchSpan<sizeof(ParticleSystem)>(a);
             },
             [frame = Time::frameCount, scaled = double{Time::deltaTime},
              unscaled = double{Time::unscaledDeltaTime}](ParticleSystem* p) {
