@@ -2,6 +2,8 @@
 // Base of all game and engine components. The world calls the hooks in the frame order of
 // DESIGN.md: Awake at creation, OnEnable, Start before the first Update (never inside the call
 // that created the object), Update, LateUpdate, and OnDisable / OnDestroy at frame end.
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -119,17 +121,32 @@ class Component : public Handled {
   private:
     friend class Object;
     friend class World;
+    // Started, enabled and not queued for destruction (what the frame walks test of every
+    // item), from the four flags that sit side by side in one read.
+    bool StartedAndLive() const {
+        constexpr uint32_t kTested = std::bit_cast<uint32_t>(std::array<uint8_t, 4>{1, 0, 1, 1});
+        constexpr uint32_t kWanted = std::bit_cast<uint32_t>(std::array<uint8_t, 4>{1, 0, 1, 0});
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"  // as for Object::TransformOffset
+        static_assert(offsetof(Component, started_) == offsetof(Component, enabled_) + 2 &&
+                      offsetof(Component, destroyQueued_) == offsetof(Component, enabled_) + 3);
+#pragma GCC diagnostic pop
+        uint32_t flags;
+        std::memcpy(&flags, &enabled_, sizeof flags);
+        return (flags & kTested) == kWanted;
+    }
+
     // Ordered so the flags fill the spare bytes after the handle slot: a battle holds a
-    // hundred thousand components.
+    // hundred thousand components. The first four, in this order, are StartedAndLive's.
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool enableCalled_ = false;  // OnEnable ran and OnDisable has not
+    bool destroyQueued_ = false;
     Object* object_ = nullptr;
     uint64_t startTicket_ = 0;  // registration order, for the start step
     // Places in the world's step lists; -1 when not in one.
     int32_t updateIndex_ = -1, lateUpdateIndex_ = -1, guiIndex_ = -1;
-    bool destroyQueued_ = false;
+    bool enableCalled_ = false;  // OnEnable ran and OnDisable has not
     bool inUpdateList_ = false;
     bool inAwake_ = false;
     bool startDormant_ = false;  // not started, and waits for being enabled

@@ -227,8 +227,7 @@ void World::RunUpdates(bool late) {
             __builtin_prefetch(&a->object_->activeInHierarchy_);
     };
     const auto due = [](const Component* c) {
-        return c && c->started_ && c->enabled_ && !c->destroyQueued_ &&
-               c->object_->activeInHierarchy();
+        return c && c->StartedAndLive() && c->object_->activeInHierarchy();
     };
     if (late)
         WalkAhead(list, n, ask, [&](Component* c) {
