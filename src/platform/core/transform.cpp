@@ -160,8 +160,8 @@ KeptRoot* KeptMatrices(const Transform& root) {
     return keptRoot.kept && SameBits(keptRoot.place, PlaceOf(root)) ? &keptRoot : nullptr;
 }
 
+// Only asked once KeptMatrices(root) has missed.
 KeptRoot& RootMatrices(const Transform& root) {
-    if (KeptMatrices(root)) return keptRoot;
     const KeptRoot::Place now = PlaceOf(root);
     keptRoot = {now, LocalMatrix(now.position, now.rotation, now.scale), {}, true, false};
     return keptRoot;

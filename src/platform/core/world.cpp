@@ -244,9 +244,7 @@ void World::RunGUI() {
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
-        if (c && c->started_ && c->enabled_ && !c->destroyQueued_ &&
-            c->object_->activeInHierarchy())
-            c->OnGUI();
+        if (c && c->StartedAndLive() && c->object_->activeInHierarchy()) c->OnGUI();
     }
 }
 

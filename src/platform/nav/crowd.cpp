@@ -11,7 +11,6 @@ namespace {
 
 using crowd::Dot;
 using crowd::kStandingGive;
-using crowd::Length;
 using crowd::LimitLength;
 using lanes::ForEachBlock;
 
@@ -118,10 +117,9 @@ void Crowd::Steer(float dt, const NavArea& walkable) {
         const I going = (L::LoadBytes(&flagRow[i]) & (kHasPath | kStopped)) == int{kHasPath};
         const F dx = target.x - p.x, dz = target.z - p.z;
         const F dist = L::Sqrt(dx * dx + dz * dz);
-        // As ArriveDistance, lane by lane.
         const F stop = L::Load(&stopping[i]);
         const I arrived = going & (dist <= L::Max(stop, L::Splat(kArriveEpsilon)));
-        const F left = dist - (stop - L::Min(L::Splat(0.1f), 0.25f * stop));
+        const F left = dist - ArriveDistance<L>(stop);
         // Brake so as to come to rest at the arrival distance, and never step past it: the
         // first of the least of the three, as std::min of a list takes it.
         const F s = L::Min(L::Min(L::Load(&speeds[i]),
@@ -152,7 +150,8 @@ void Crowd::QueueBehindArrived(float reach) {
     pending_.resize(n);
     int* const queue = pending_.data();
     int tail = 0;
-    lanes::ForEachSetFlag(arrived_.data(), n, [&](size_t k) { queue[tail++] = static_cast<int>(k); });
+    lanes::ForEachSetFlag(arrived_.data(), n,
+                          [&](size_t k) { queue[tail++] = static_cast<int>(k); });
     uint8_t* const queued = queued_.data();
     if (tail == 0) {  // nobody to queue behind
         std::fill(queued_.begin(), queued_.end(), 0);

@@ -84,8 +84,9 @@ class Crowd {
     // Where the agent stops aiming: just inside its stopping distance. Aiming a little inside
     // keeps a resting agent within it even after small pushes, and a brief restart walks it
     // back inside rather than onto the edge.
-    static float ArriveDistance(float stoppingDistance) {
-        return stoppingDistance - std::min(0.1f, 0.25f * stoppingDistance);
+    template <class L>
+    [[gnu::always_inline]] static typename L::F ArriveDistance(typename L::F stop) {
+        return stop - L::Min(L::Splat(0.1f), 0.25f * stop);
     }
 
     // Per agent. Tunables are written by the owner before each step.

@@ -1,4 +1,11 @@
 #pragma once
+// Atan2 and its atan follow the C library's float atan2f and atanf, whose notice is:
+//   Conversion to float by Ian Lance Taylor, Cygnus Support, ian@cygnus.com.
+//   Copyright (C) 1993 by Sun Microsystems, Inc. All rights reserved.
+//   Developed at SunPro, a Sun Microsystems, Inc. business.
+//   Permission to use, copy, modify, and distribute this
+//   software is freely granted, provided that this notice
+//   is preserved.
 // Headings in the ground plane. Atan2 gives std::atan2's float to the bit on the C library this
 // game is built against, whose atan2f is the classic one: for the ordinary case (both finite and
 // not zero, neither more than 2^60 times the other, x not exactly 1) the same float operations

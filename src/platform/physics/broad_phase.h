@@ -5,7 +5,7 @@
 //
 // Cells are square in x and z (the ground plane). Each mover sits in the cell of its low corner
 // and is at most half a cell wide, so a query looks one cell further down on each axis; movers
-// wider than that, or with bounds that are not finite, are offered to every query.
+// wider than that, or with bounds that are not finite, are tested against every query.
 //
 // A few movers (a campaign battle's arrows: up to 32 against a few lookups, up to 12 against
 // many) get no cells: they go in fours, in their order along the ground axis they spread
@@ -63,7 +63,8 @@ class MoverGrid {
     bool few_ = false;
     unsigned sortedLane_ = 1;  // the few movers' axis, as a lane bit: x (1) or z (4)
     std::vector<Four> fours_;
-    std::vector<uint64_t> order_;  // scratch: the few movers along an axis
+    // The few movers along the sorted axis (key, index): the next build's first guess.
+    std::vector<uint64_t> order_;
     // By the lanes of a query (low x, low z, high x, high z): what comes off each (a cell from
     // the low ones), the grid's origin, 1 / cell size, and the bounds beyond which (at or past
     // the cell count on a low lane) or below which (under 0 on a high lane) the box misses the
@@ -72,7 +73,7 @@ class MoverGrid {
     int nx_ = 0, nz_ = 0;
     std::vector<int> cellStart_;  // nx_ * nz_ + 1 offsets into items_
     std::vector<int> items_;      // mover indices, by cell, in index order within a cell
-    std::vector<int> loose_;      // wide or not finite: offered to every query
+    std::vector<int> loose_;      // wide or not finite: tested against every query
     std::vector<int> cellOf_;     // scratch: each mover's cell, or -1
     std::vector<float> widths_;   // scratch
 };

@@ -19,23 +19,10 @@ class Graphic;
 class Image;
 class Selectable;
 
-// Whether a class is a T is asked of each class once (dynamic casts compare type names, and
-// the layout runs over every widget several times a frame).
+// Whether a component is a T (the cast's answer is remembered per class: ComponentCast).
 template <class T>
 bool ClassIsA(const Component& c) {
-    static std::vector<std::pair<const ClassInfo*, bool>> known;
-    static std::pair<const ClassInfo*, bool> last{nullptr, false};  // walks ask in runs
-    const ClassInfo* cls = &c.GetClass();
-    if (cls == last.first) return last.second;
-    for (const auto& entry : known)
-        if (entry.first == cls) {
-            last = entry;
-            return entry.second;
-        }
-    const bool is = dynamic_cast<const T*>(&c) != nullptr;
-    known.emplace_back(cls, is);
-    last = {cls, is};
-    return is;
+    return ComponentCast<T>(const_cast<Component*>(&c)) != nullptr;
 }
 
 // The live components of `o` that are a T, without the list GetComponents builds.

@@ -1,12 +1,12 @@
 // Kept boxes of colliders without a body: after any change a collider's box is its bounds(),
 // bit for bit, whether the change went through a transform setter, a shape field or a parent.
-#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "physics_fixture.h"
+#include "platform/core/same_bits.h"
 #include "platform/physics/physics_system.h"
 #include "platform/physics/still_boxes.h"
 
@@ -15,11 +15,6 @@ namespace {
 
 using test::PhysicsTest;
 
-template <class T>
-bool Identical(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
 // One pass over `colliders` as the trigger step makes it, every box against bounds() and every
 // shape made from what was kept against worldShape().
 void ExpectBoxesAreBounds(StillBoxes& boxes, const std::vector<Collider*>& colliders,
@@ -27,12 +22,12 @@ void ExpectBoxesAreBounds(StillBoxes& boxes, const std::vector<Collider*>& colli
     boxes.Begin(colliders.size());
     for (size_t i = 0; i < colliders.size(); ++i) {
         const Aabb kept = boxes.BoxOf(*colliders[i], static_cast<int>(i)).box();
-        EXPECT_TRUE(Identical(kept, colliders[i]->bounds())) << after << ", collider " << i;
+        EXPECT_TRUE(SameBits(kept, colliders[i]->bounds())) << after << ", collider " << i;
         const WorldShape a = boxes.ShapeOf(*colliders[i], static_cast<int>(i));
         const WorldShape b = colliders[i]->worldShape();
-        EXPECT_TRUE(a.type == b.type && Identical(a.center, b.center) &&
-                    Identical(a.radius, b.radius) && Identical(a.axes, b.axes) &&
-                    Identical(a.half, b.half) && Identical(a.p0, b.p0) && Identical(a.p1, b.p1))
+        EXPECT_TRUE(a.type == b.type && SameBits(a.center, b.center) &&
+                    SameBits(a.radius, b.radius) && SameBits(a.axes, b.axes) &&
+                    SameBits(a.half, b.half) && SameBits(a.p0, b.p0) && SameBits(a.p1, b.p1))
             << after << ", shape of collider " << i;
     }
     boxes.Settle(true);
