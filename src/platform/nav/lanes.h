@@ -186,8 +186,8 @@ struct Lanes : LanesCommon<W> {};
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 // Eight wide runs only in functions built for AVX2, so it may use their instructions: a mask's
-// bits, a choice by mask, a min and a max take one each (for masks of all ones or zero, the same result as the
-// plain forms). Not forced inline, as the lambdas they are called from are built without AVX2;
+// bits and a choice by mask take one each (for masks of all ones or zero, the same result as
+// the plain forms). Not forced inline, as the lambdas they are called from are built without AVX2;
 // once those are inlined into the wide loop, so are these. (Clang refuses even the call there,
 // so its builds keep the plain forms.)
 template <>
@@ -198,8 +198,6 @@ struct Lanes<8> : LanesCommon<8> {
     [[gnu::target("avx2")]] static unsigned Bits(I mask) {
         return static_cast<unsigned>(_mm256_movemask_ps(reinterpret_cast<__m256>(mask)));
     }
-    [[gnu::target("avx2")]] static F Min(F a, F b) { return _mm256_min_ps(b, a); }
-    [[gnu::target("avx2")]] static F Max(F a, F b) { return _mm256_max_ps(b, a); }
 };
 #endif
 #pragma GCC diagnostic pop
